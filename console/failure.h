@@ -1,0 +1,43 @@
+// The failures that can end a run, and the fixed texts of their reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrel::console {
+
+enum class Failure : std::uint8_t {
+  kIllegalFunctionCall = 5,
+  kDeviceTimeout = 24,
+  kDeviceFault = 25,
+  kOutOfPaper = 27,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The message of a failure number; "Unprintable error" for one without a message.
+std::string_view failure_message(int number);
+
+// The address printed for the step with this line number: "SSSS:OOOO",
+// distinct for every line number the builder uses.
+std::string failure_address(int line);
+
+// The report's middle line, without line ends:
+// "<message> in line <n> of module VANTREL  at address SSSS:OOOO".
+std::string failure_text(int number, int line);
+
+inline constexpr std::string_view kBreakText = "*Break*";
+inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+
+}  // namespace vantrel::console

@@ -1,0 +1,45 @@
+// The line editor of line input: a key goes in, the edit line, the cursor
+// index and the mode change. Drawing is the caller's business.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/key.h"
+
+namespace vantrel::console {
+
+enum class EditMode { kOverwrite, kInsert };
+
+enum class EditEffect {
+  kNone,                 // nothing to show (the cursor may still have moved)
+  kChanged,              // the line changed from changed_from to its end
+  kBeep,                 // refused or a key that only beeps; the line is unchanged
+  kAccept,               // Enter: the line is done
+  kBreak,                // Ctrl+C: the cursor is at the end of the line
+  kToggleFunctionKeys,   // Ctrl+T
+};
+
+struct EditResult {
+  EditEffect effect = EditEffect::kNone;
+  std::size_t changed_from = 0;  // first index whose character changed (kChanged)
+  bool operator==(const EditResult&) const = default;
+};
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kMaxLength = 255;
+
+  EditResult apply(Key key);
+
+  const std::string& line() const { return line_; }
+  std::size_t cursor() const { return cursor_; }
+  EditMode mode() const { return mode_; }
+
+ private:
+  std::string line_;
+  std::size_t cursor_ = 0;
+  EditMode mode_ = EditMode::kOverwrite;
+};
+
+}  // namespace vantrel::console
