@@ -6,22 +6,38 @@ namespace vantrel::console {
 
 std::string_view failure_message(int number) {
   switch (static_cast<Failure>(number)) {
-    case Failure::kIllegalFunctionCall: return "Illegal function call";
-    case Failure::kDeviceTimeout: return "Device timeout";
-    case Failure::kDeviceFault: return "Device fault";
-    case Failure::kOutOfPaper: return "Out of paper";
-    case Failure::kFileNotFound: return "File not found";
-    case Failure::kDeviceIoError: return "Device I/O error";
-    case Failure::kDiskFull: return "Disk full";
-    case Failure::kInputPastEnd: return "Input past end of file";
-    case Failure::kBadFileName: return "Bad file name";
-    case Failure::kTooManyFiles: return "Too many files";
-    case Failure::kDeviceUnavailable: return "Device unavailable";
-    case Failure::kPermissionDenied: return "Permission denied";
-    case Failure::kDiskNotReady: return "Disk not ready";
-    case Failure::kDiskMediaError: return "Disk-media error";
-    case Failure::kPathFileAccessError: return "Path/File access error";
-    case Failure::kPathNotFound: return "Path not found";
+    case Failure::kIllegalFunctionCall:
+      return "Illegal function call";
+    case Failure::kDeviceTimeout:
+      return "Device timeout";
+    case Failure::kDeviceFault:
+      return "Device fault";
+    case Failure::kOutOfPaper:
+      return "Out of paper";
+    case Failure::kFileNotFound:
+      return "File not found";
+    case Failure::kDeviceIoError:
+      return "Device I/O error";
+    case Failure::kDiskFull:
+      return "Disk full";
+    case Failure::kInputPastEnd:
+      return "Input past end of file";
+    case Failure::kBadFileName:
+      return "Bad file name";
+    case Failure::kTooManyFiles:
+      return "Too many files";
+    case Failure::kDeviceUnavailable:
+      return "Device unavailable";
+    case Failure::kPermissionDenied:
+      return "Permission denied";
+    case Failure::kDiskNotReady:
+      return "Disk not ready";
+    case Failure::kDiskMediaError:
+      return "Disk-media error";
+    case Failure::kPathFileAccessError:
+      return "Path/File access error";
+    case Failure::kPathNotFound:
+      return "Path not found";
   }
   return "Unprintable error";
 }

@@ -12,12 +12,12 @@ namespace vantrel::console {
 enum class EditMode { kOverwrite, kInsert };
 
 enum class EditEffect {
-  kNone,                 // nothing to show (the cursor may still have moved)
-  kChanged,              // the line changed from changed_from to its end
-  kBeep,                 // refused or a key that only beeps; the line is unchanged
-  kAccept,               // Enter: the line is done
-  kBreak,                // Ctrl+C: the cursor is at the end of the line
-  kToggleFunctionKeys,   // Ctrl+T
+  kNone,                // nothing to show (the cursor may still have moved)
+  kChanged,             // the line changed from changed_from to its end
+  kBeep,                // refused or a key that only beeps; the line is unchanged
+  kAccept,              // Enter: the line is done
+  kBreak,               // Ctrl+C: the cursor is at the end of the line
+  kToggleFunctionKeys,  // Ctrl+T
 };
 
 struct EditResult {
@@ -37,6 +37,13 @@ class LineEditor {
   EditMode mode() const { return mode_; }
 
  private:
+  // Writes count copies of c at the cursor in the current mode and moves the
+  // cursor behind them; refuses the whole write if the line would grow past
+  // kMaxLength.
+  EditResult put(std::size_t count, char c);
+  // Replaces the line and reports the first index where it differs.
+  EditResult change_to(std::string next);
+
   std::string line_;
   std::size_t cursor_ = 0;
   EditMode mode_ = EditMode::kOverwrite;

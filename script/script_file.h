@@ -2,7 +2,9 @@
 // 512-byte blocks, closes it and deletes files by name.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,7 +39,27 @@ class ScriptFile {
   bool is_open() const;
 
  private:
-  // (members are the channel's own business)
+  // Where the open channel's bytes go.
+  enum class Sink : std::uint8_t {
+    kClosed,
+    kDiskFile,  // a regular file: 512-byte blocks and the empty-first mark
+    kDevice,    // any other host node (character device, FIFO): unbuffered
+    kConsole,   // the program's own screen
+  };
+
+  FileResult open_host(const std::string& path);
+  FileResult write_bytes(std::string_view text);
+  FileResult write_out();
+  FileResult write_device(std::string_view text);
+  FileResult fail_closed(console::Failure failure);
+  void drop();
+
+  std::function<void(std::string_view)> console_sink_;
+  Sink sink_ = Sink::kClosed;
+  int fd_ = -1;
+  std::array<char, kBlockSize> buffer_{};
+  std::size_t buffered_ = 0;
+  bool empty_first_ = false;  // the old content is still to be cut off
 };
 
 }  // namespace vantrel::script

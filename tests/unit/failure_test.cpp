@@ -20,9 +20,9 @@ TEST(FailureText, NumbersWithoutAMessageAreUnprintable) {
 }
 
 TEST(FailureAddress, IsFourHexDigitsColonFourAndDistinctPerStep) {
-  const int lines[] = {45,  65,  66,  67,  68,   69,   70,   71,   95,   105,  115,  215,   297,
-                       304, 325, 327, 337, 365,  375,  445,  455,  525,  545,  901,  1035,  1036,
-                       1038, 2001, 3001, 4001, 4002, 4006, 7001, 8002, 20010, 30000};
+  const int lines[] = {45,   65,   66,   67,   68,   69,   70,   71,   95,   105,  115,   215,
+                       297,  304,  325,  327,  337,  365,  375,  445,  455,  525,  545,   901,
+                       1035, 1036, 1038, 2001, 3001, 4001, 4002, 4006, 7001, 8002, 20010, 30000};
   std::set<std::string> seen;
   for (int line : lines) {
     const std::string address = failure_address(line);

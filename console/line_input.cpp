@@ -1,0 +1,117 @@
+#include "console/line_input.h"
+
+#include "console/answer_scan.h"
+#include "console/console.h"
+#include "console/failure_report.h"
+#include "console/line_editor.h"
+
+namespace vantrel::console {
+
+namespace {
+
+// Where the edit line stands on the screen: its start, followed through
+// scrolls of the text window.
+class EditField {
+ public:
+  explicit EditField(TextScreen& screen)
+      : screen_(screen), row_(screen.row()), col_(screen.col()), scrolls_(screen.scroll_count()) {}
+
+  // Shows the line again from index `from`, blanking what it no longer covers.
+  void redraw(const std::string& line, std::size_t from, std::size_t old_length) {
+    const std::size_t end = std::max(line.size(), old_length);
+    if (from >= end) return;
+    place(from);
+    for (std::size_t i = from; i < end; ++i)
+      screen_.put_glyph(i < line.size() ? static_cast<std::uint8_t>(line[i]) : ' ');
+  }
+
+  // Puts the screen's cursor on index i; a cursor that would stand below the
+  // text window scrolls it.
+  void place(std::size_t i) {
+    for (;;) {
+      const long offset = static_cast<long>(col_ - 1) + static_cast<long>(i);
+      const long row = row_ - static_cast<long>(screen_.scroll_count() - scrolls_) + offset / kCols;
+      const int col = static_cast<int>(offset % kCols) + 1;
+      if (row <= kWindowRows) {
+        if (row >= 1) screen_.move_to(static_cast<int>(row), col);
+        return;
+      }
+      screen_.move_to(kWindowRows, 1);
+      screen_.line_break();
+    }
+  }
+
+ private:
+  TextScreen& screen_;
+  int row_;
+  int col_;
+  unsigned long scrolls_;
+};
+
+CursorShape shape_for(EditMode mode) {
+  return mode == EditMode::kInsert ? CursorShape::kBlock : CursorShape::kUnderline;
+}
+
+// Edits one line on the screen (if there is one) until Enter.
+std::string edit_line(Console& c) {
+  TextScreen* screen = c.screen();
+  // "? " that ended in the last column puts the field on the next row.
+  if (screen && c.stdout_is_console() && screen->col() == kPendingWrap) screen->line_break();
+  std::optional<EditField> field;
+  if (screen) field.emplace(*screen);
+  LineEditor editor;
+  for (;;) {
+    if (screen) screen->set_cursor_shape(shape_for(editor.mode()));
+    Key key;
+    if (c.next_line_key(key) == Console::Read::kEndOfInput) {
+      if (screen) screen->set_cursor_shape(CursorShape::kHidden);
+      report_failure(Failure::kInputPastEnd);
+    }
+    const std::size_t old_length = editor.line().size();
+    const EditResult result = editor.apply(key);
+    switch (result.effect) {
+      case EditEffect::kChanged:
+        if (field) field->redraw(editor.line(), result.changed_from, old_length);
+        break;
+      case EditEffect::kBeep:
+        if (screen) screen->ring_bell();
+        break;
+      case EditEffect::kToggleFunctionKeys:
+        if (screen) screen->set_function_keys(!screen->function_keys_shown());
+        break;
+      case EditEffect::kBreak:
+        if (field) field->place(editor.line().size());
+        if (screen) screen->set_cursor_shape(CursorShape::kHidden);
+        report_break();
+      case EditEffect::kAccept:
+      case EditEffect::kNone:
+        break;
+    }
+    if (field) field->place(editor.cursor());
+    if (result.effect == EditEffect::kAccept) break;
+  }
+  if (screen) {
+    screen->set_cursor_shape(CursorShape::kHidden);
+    // The line end goes from where the cursor stood when Enter was pressed.
+    screen->line_break();
+  }
+  return editor.line();
+}
+
+}  // namespace
+
+std::string line_input(std::string_view prompt) {
+  Console& c = console();
+  for (;;) {
+    // The prompt wraps where it reaches the edge; it is never moved whole.
+    c.print(prompt, false, false);
+    c.print("? ", false, false);
+    const std::string line = edit_line(c);
+    if (!c.stdout_is_console()) c.print(line, true, false);
+    if (std::optional<std::string> answer = scan_answer(line)) return *answer;
+    c.print("", true, false);
+    c.print("Redo from start", true, false);
+  }
+}
+
+}  // namespace vantrel::console

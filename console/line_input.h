@@ -1,0 +1,13 @@
+// Line input: a prompt and "? ", one edited line, one answer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel::console {
+
+// Asks with prompt until the line holds exactly one answer, and returns it.
+// A break or the end of redirected input ends the program with its report.
+std::string line_input(std::string_view prompt);
+
+}  // namespace vantrel::console

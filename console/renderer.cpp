@@ -1,0 +1,300 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace vantrel::console {
+
+namespace {
+
+// Every sequence the renderer sends, in one place.
+constexpr std::string_view kCsi = "\x1b[";
+constexpr std::string_view kEraseLine = "\x1b[K";
+constexpr std::string_view kEraseScreen = "\x1b[2J";
+constexpr std::string_view kResetRegion = "\x1b[r";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShapeUnderline = "\x1b[3 q";
+constexpr std::string_view kShapeBlock = "\x1b[1 q";
+constexpr std::string_view kShapeDefault = "\x1b[0 q";
+constexpr std::string_view kPenReset = "\x1b[0m";
+
+void append_number(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+// CSI n <final>, with n left out where it is 1.
+void append_csi_count(std::string& out, int n, char final) {
+  out += kCsi;
+  if (n != 1) append_number(out, n);
+  out += final;
+}
+
+std::string cursor_position(int row, int col) {
+  std::string s(kCsi);
+  if (row != 1 || col != 1) {
+    append_number(s, row);
+    if (col != 1) {
+      s += ';';
+      append_number(s, col);
+    }
+  }
+  s += 'H';
+  return s;
+}
+
+bool is_blank(std::uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
+// Blanks look alike whatever their byte, so they are kept as one form.
+std::uint8_t shown_char(std::uint8_t ch) {
+  return is_blank(ch) ? ' ' : ch;
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+  invalidate();
+}
+
+void Renderer::invalidate() {
+  state_ = State{};
+  cursor_visible_ = -1;
+  shape_known_ = false;
+}
+
+std::size_t Renderer::glyph_size(std::uint8_t ch) const {
+  return utf8_ ? cp437_utf8(ch).size() : 1;
+}
+
+void Renderer::set_pen(State& st, Attr attr, std::string& out) const {
+  if (st.pen == attr) return;
+  std::string params;
+  auto add = [&params](int n) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(n);
+  };
+  const bool known = st.pen >= 0;
+  const Attr old = known ? static_cast<Attr>(st.pen) : 0;
+  if (!known) add(0);
+  const int fg = attr_fg(attr);
+  if (!known || attr_fg(old) != fg) add(fg < 8 ? 30 + fg : 90 + fg - 8);
+  if (!known || attr_bg(old) != attr_bg(attr)) add(40 + attr_bg(attr));
+  if (attr_blink(attr) && (!known || !attr_blink(old))) add(5);
+  if (!attr_blink(attr) && known && attr_blink(old)) add(25);
+  out += kCsi;
+  out += params;
+  out += 'm';
+  st.pen = attr;
+}
+
+void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::string& out) const {
+  if (st.row == row && st.col == col) return;
+  std::string best = cursor_position(row, col);
+  if (st.row != 0) {
+    std::string rel;
+    if (row > st.row) {
+      const int n = row - st.row;
+      if (n <= 3)
+        rel.append(n, '\n');
+      else
+        append_csi_count(rel, n, 'B');
+    } else if (row < st.row) {
+      append_csi_count(rel, st.row - row, 'A');
+    }
+    const int from = st.col;
+    if (col == from) {
+    } else if (col == 1) {
+      rel += '\r';
+    } else if (from != 0 && col < from) {
+      const int n = from - col;
+      if (n <= 3)
+        rel.append(n, '\b');
+      else
+        append_csi_count(rel, n, 'D');
+    } else if (from != 0 && col > from) {
+      // Rewriting what the terminal already shows in the pen in force can be
+      // cheaper than a jump.
+      std::string over;
+      bool can_overwrite = row == st.row && st.pen >= 0;
+      for (int c = from; can_overwrite && c < col; ++c) {
+        const Cell cell = screen.at(row, c);
+        const Shown shown = st.cells[row - 1][c - 1];
+        if (shown != Shown{shown_char(cell.ch), cell.attr} || cell.attr != st.pen) {
+          can_overwrite = false;
+        } else if (utf8_) {
+          over += cp437_utf8(cell.ch);
+        } else {
+          over += static_cast<char>(shown_char(cell.ch));
+        }
+      }
+      std::string jump;
+      append_csi_count(jump, col - from, 'C');
+      rel += (can_overwrite && over.size() <= jump.size()) ? over : jump;
+    } else {
+      rel += '\r';
+      if (col > 1) append_csi_count(rel, col - 1, 'C');
+    }
+    if (rel.size() < best.size()) best = rel;
+  }
+  out += best;
+  st.row = row;
+  st.col = col;
+}
+
+void Renderer::put_cell(State& st, int row, int col, Cell cell, std::string& out) const {
+  set_pen(st, cell.attr, out);
+  if (utf8_)
+    out += cp437_utf8(cell.ch);
+  else
+    out += static_cast<char>(shown_char(cell.ch));
+  st.cells[row - 1][col - 1] = Shown{shown_char(cell.ch), cell.attr};
+  // After the last column terminals differ on where the cursor is.
+  st.col = col < kCols ? col + 1 : 0;
+}
+
+void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out) const {
+  for (int r = 1; r <= kRows; ++r) {
+    auto& shown = st.cells[r - 1];
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell want = screen.at(r, c);
+      if (shown[c - 1] == Shown{shown_char(want.ch), want.attr}) continue;
+      // Is the rest of the row blank in one colour? Then one erase may do.
+      bool blank_tail = is_blank(want.ch);
+      std::size_t write_cost = 0;
+      for (int k = c; blank_tail && k <= kCols; ++k) {
+        const Cell w = screen.at(r, k);
+        blank_tail = is_blank(w.ch) && w.attr == want.attr;
+        if (shown[k - 1] != Shown{' ', w.attr}) write_cost += 1;
+      }
+      if (blank_tail && write_cost > kEraseLine.size() + 1) {
+        move(st, screen, r, c, out);
+        set_pen(st, want.attr, out);
+        out += kEraseLine;
+        std::fill(shown.begin() + (c - 1), shown.end(), Shown{' ', want.attr});
+        break;
+      }
+      move(st, screen, r, c, out);
+      put_cell(st, r, c, want, out);
+    }
+  }
+}
+
+void Renderer::clear_candidate(State& st, const TextScreen& screen, std::string& out) const {
+  // Clear in the colour most blanks want, then draw the rest.
+  std::array<int, 256> blanks{};
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c)
+      if (is_blank(screen.at(r, c).ch)) ++blanks[screen.at(r, c).attr];
+  const Attr attr =
+      static_cast<Attr>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  set_pen(st, attr, out);
+  out += kEraseScreen;
+  for (auto& row : st.cells) row.fill(Shown{' ', attr});
+  draw_cells(st, screen, out);
+}
+
+bool Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
+                                std::string& out) const {
+  // The rows brought in take the colour the screen's bottom row has.
+  const Attr attr = screen.at(region_rows, kCols).attr;
+  if (region_rows < kRows) {
+    out += kCsi;
+    append_number(out, 1);
+    out += ';';
+    append_number(out, region_rows);
+    out += 'r';
+    st.row = 1;  // setting the region homes the cursor
+    st.col = 1;
+  }
+  move(st, screen, region_rows, 1, out);
+  set_pen(st, attr, out);
+  out.append(static_cast<std::size_t>(by), '\n');
+  if (region_rows < kRows) {
+    out += kResetRegion;
+    st.row = 1;
+    st.col = 1;
+  }
+  auto& cells = st.cells;
+  std::move(cells.begin() + by, cells.begin() + region_rows, cells.begin());
+  for (int r = region_rows - by; r < region_rows; ++r) cells[r].fill(Shown{' ', attr});
+  draw_cells(st, screen, out);
+  return true;
+}
+
+void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
+  // Candidates: plain changes, a clear first, and a scroll of the text window
+  // (or of the whole screen) by the shift that matches most rows.
+  auto row_matches = [&](int target_row, int shown_row) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell w = screen.at(target_row, c);
+      if (state_.cells[shown_row - 1][c - 1] != Shown{shown_char(w.ch), w.attr}) return false;
+    }
+    return true;
+  };
+  auto best_shift = [&](int region_rows) {
+    int best = 0, best_gain = 1;
+    for (int by = 1; by < region_rows; ++by) {
+      int gain = 0;
+      for (int r = 1; r + by <= region_rows; ++r)
+        if (!row_matches(r, r) && row_matches(r, r + by)) ++gain;
+      if (gain > best_gain) best = by, best_gain = gain;
+    }
+    return best;
+  };
+
+  State plain = state_;
+  std::string plain_out;
+  draw_cells(plain, screen, plain_out);
+  State* chosen = &plain;
+  std::string* chosen_out = &plain_out;
+
+  State cleared = state_;
+  std::string cleared_out;
+  clear_candidate(cleared, screen, cleared_out);
+  if (cleared_out.size() < chosen_out->size()) chosen = &cleared, chosen_out = &cleared_out;
+
+  State scrolled[2] = {state_, state_};
+  std::string scrolled_out[2];
+  const int regions[2] = {kWindowRows, kRows};
+  for (int i = 0; i < 2; ++i) {
+    const int by = best_shift(regions[i]);
+    if (by == 0) continue;
+    scroll_candidate(scrolled[i], screen, regions[i], by, scrolled_out[i]);
+    if (scrolled_out[i].size() < chosen_out->size())
+      chosen = &scrolled[i], chosen_out = &scrolled_out[i];
+  }
+  state_ = *chosen;
+  out += *chosen_out;
+
+  const bool visible = screen.cursor_shape() != CursorShape::kHidden;
+  if (visible) {
+    move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
+    if (!shape_known_ || shape_shown_ != screen.cursor_shape()) {
+      out += screen.cursor_shape() == CursorShape::kBlock ? kShapeBlock : kShapeUnderline;
+      shape_shown_ = screen.cursor_shape();
+      shape_known_ = true;
+    }
+  }
+  if (cursor_visible_ != static_cast<int>(visible)) {
+    out += visible ? kShowCursor : kHideCursor;
+    cursor_visible_ = visible;
+  }
+  if (bell) out += '\a';
+}
+
+void Renderer::restore(const TextScreen& screen, std::string& out) {
+  move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
+  out += kPenReset;
+  state_.pen = -1;
+  out += kShapeDefault;
+  out += kShowCursor;
+  shape_known_ = false;
+  cursor_visible_ = 1;
+}
+
+}  // namespace vantrel::console

@@ -1,0 +1,63 @@
+// Draws a TextScreen on an xterm-like terminal. It keeps what it last drew and
+// sends only what changed: cursor moves chosen by cost, colours only where
+// they change, erase and scroll where they save bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/text_screen.h"
+
+namespace vantrel::console {
+
+class Renderer {
+ public:
+  Renderer();
+
+  // Appends the bytes that bring the terminal from what it shows to screen.
+  void render(const TextScreen& screen, bool bell, std::string& out);
+
+  // The terminal's contents are unknown (at start, after a resize or a
+  // notice): the next render repaints in full.
+  void invalidate();
+
+  // Appends the bytes that give the terminal back: colours reset, cursor in
+  // its usual shape, visible, at the screen's cursor.
+  void restore(const TextScreen& screen, std::string& out);
+
+  // A terminal that shows what it draws as UTF-8 (else code page 437 bytes raw).
+  void set_utf8(bool utf8) { utf8_ = utf8; }
+
+ private:
+  static constexpr std::uint16_t kUnknown = 0x100;
+  struct Shown {
+    std::uint8_t ch = ' ';
+    std::uint16_t attr = kUnknown;  // an Attr, or kUnknown
+    bool operator==(const Shown&) const = default;
+  };
+  // What the terminal shows and where its cursor and pen are.
+  struct State {
+    std::array<std::array<Shown, kCols>, kRows> cells;
+    int row = 0;   // 0: unknown
+    int col = 0;   // 0: unknown (also after a glyph in the last column)
+    int pen = -1;  // the Attr in force, -1: unknown
+  };
+
+  void draw_cells(State& st, const TextScreen& screen, std::string& out) const;
+  void move(State& st, const TextScreen& screen, int row, int col, std::string& out) const;
+  void set_pen(State& st, Attr attr, std::string& out) const;
+  void put_cell(State& st, int row, int col, Cell cell, std::string& out) const;
+  std::size_t glyph_size(std::uint8_t ch) const;
+  void clear_candidate(State& st, const TextScreen& screen, std::string& out) const;
+  bool scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
+                        std::string& out) const;
+
+  State state_;
+  int cursor_visible_ = -1;  // -1: unknown
+  CursorShape shape_shown_ = CursorShape::kHidden;
+  bool shape_known_ = false;
+  bool utf8_ = true;
+};
+
+}  // namespace vantrel::console

@@ -1,0 +1,24 @@
+// Signals are only noted here; the flow acts on them at its own safe points,
+// so no signal ever cuts an escape sequence or a file write in half.
+#pragma once
+
+namespace vantrel::console {
+
+enum class SignalEvent {
+  kBreak,      // SIGINT, SIGQUIT (and a BREAK on a serial line): the Ctrl+Break stand-in
+  kResize,     // SIGWINCH
+  kHangUp,     // SIGHUP: the terminal or the link went away
+  kTerminate,  // SIGTERM
+  kContinue,   // SIGCONT: back from a stop, the terminal may have been reset
+};
+
+// Installs the handlers (without SA_RESTART, so that a blocked read wakes up).
+void install_signal_handlers();
+
+// Whether the signal arrived since the last take; clears it.
+bool take_signal(SignalEvent event);
+
+// Notes a break request from the flow itself (the terminal's break key).
+void request_break();
+
+}  // namespace vantrel::console

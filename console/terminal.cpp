@@ -1,0 +1,89 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vantrel::console {
+
+namespace {
+
+bool same_device(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+}  // namespace
+
+void Terminal::open() {
+  stdin_tty_ = isatty(STDIN_FILENO) == 1;
+  stdout_tty_ = isatty(STDOUT_FILENO) == 1;
+  if (stdout_tty_) {
+    screen_fd_ = STDOUT_FILENO;
+  } else if (stdin_tty_) {
+    screen_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  }
+}
+
+void Terminal::enter_raw_mode() {
+  if (raw_) return;
+  if (stdin_tty_ && tcgetattr(STDIN_FILENO, &input_saved_) == 0) {
+    saved_input_ = true;
+    erase_ = input_saved_.c_cc[VERASE];
+    termios raw = input_saved_;
+    // BRKINT stays: a BREAK condition on a serial line becomes SIGINT, the
+    // stand-in for Ctrl+Break. Everything else arrives as plain bytes.
+    raw.c_iflag &= ~(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_iflag |= BRKINT;
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  // A screen on another terminal than standard input: only its output
+  // translation is switched off, so that a line feed moves down and no more.
+  if (screen_fd_ >= 0 && !(saved_input_ && same_device(screen_fd_, STDIN_FILENO)) &&
+      tcgetattr(screen_fd_, &screen_saved_) == 0) {
+    saved_screen_ = true;
+    termios out = screen_saved_;
+    out.c_oflag &= ~OPOST;
+    tcsetattr(screen_fd_, TCSANOW, &out);
+  }
+  raw_ = true;
+}
+
+void Terminal::leave_raw_mode() {
+  if (!raw_) return;
+  if (saved_screen_) tcsetattr(screen_fd_, TCSADRAIN, &screen_saved_);
+  if (saved_input_) tcsetattr(STDIN_FILENO, TCSADRAIN, &input_saved_);
+  saved_screen_ = saved_input_ = false;
+  raw_ = false;
+}
+
+WindowSize Terminal::window_size() const {
+  winsize ws{};
+  if (screen_fd_ >= 0 && ioctl(screen_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return {ws.ws_row, ws.ws_col};
+  return {25, 80};  // a terminal that cannot tell is taken to fit
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace vantrel::console

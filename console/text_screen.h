@@ -1,0 +1,97 @@
+// The 25x80 colour text screen as a model: cells, cursor, colours, the text
+// window and the function-key label line. It never touches a terminal; the
+// renderer draws it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vantrel::console {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr int kWindowRows = 24;  // the text window; row 25 is the label line
+inline constexpr int kPendingWrap = kCols + 1;
+
+// A cell attribute: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
+using Attr = std::uint8_t;
+constexpr Attr make_attr(int fg, int bg) {
+  return static_cast<Attr>((fg & 15) | ((bg & 7) << 4) | (fg >= 16 ? 0x80 : 0));
+}
+constexpr int attr_fg(Attr a) {
+  return a & 15;
+}
+constexpr int attr_bg(Attr a) {
+  return (a >> 4) & 7;
+}
+constexpr bool attr_blink(Attr a) {
+  return (a & 0x80) != 0;
+}
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  Attr attr = make_attr(7, 0);
+  bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { kHidden, kUnderline, kBlock };
+
+class TextScreen {
+ public:
+  TextScreen();
+
+  // Colour setting; false (and nothing changed) when out of range.
+  bool set_color(int fg, int bg);
+  void clear();
+  // Row 1..24 (25 while the label line is hidden), column 1..80; false when out of range.
+  bool move_to(int row, int col);
+
+  // Prints with the fit rule, the screen functions and the wrap.
+  void print(std::string_view text, bool line_end);
+  // One byte as a glyph at the cursor (line break first from the pending-wrap column).
+  void put_glyph(std::uint8_t byte);
+  // One byte: a screen function or a glyph.
+  void put_byte(std::uint8_t byte);
+  void line_break();
+
+  // Reports write below the text window: line breaks reach row 25, and from
+  // there the whole screen scrolls.
+  void set_full_screen_breaks(bool on) { full_screen_breaks_ = on; }
+
+  void set_function_keys(bool shown);
+  bool function_keys_shown() const { return function_keys_; }
+
+  void set_cursor_shape(CursorShape shape) { shape_ = shape; }
+  CursorShape cursor_shape() const { return shape_; }
+  void ring_bell() { bell_ = true; }
+  // Whether the bell rang since the last call.
+  bool take_bell();
+
+  int row() const { return row_; }
+  int col() const { return col_; }  // kPendingWrap after a glyph in column 80
+  Attr attr() const { return attr_; }
+  const Cell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
+  void set_cell(int row, int col, Cell cell) { cells_[row - 1][col - 1] = cell; }
+
+  // Window scrolls made so far (a running count; line input follows its field with it).
+  unsigned long scroll_count() const { return scrolls_; }
+
+ private:
+  void scroll_up(int last_row);
+  void blank_row(int row);
+  void draw_function_keys();
+  int bottom_row() const { return full_screen_breaks_ ? kRows : kWindowRows; }
+
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  int row_ = 1;
+  int col_ = 1;
+  Attr attr_ = make_attr(7, 0);
+  bool function_keys_ = false;
+  bool full_screen_breaks_ = false;
+  bool bell_ = false;
+  CursorShape shape_ = CursorShape::kHidden;
+  unsigned long scrolls_ = 0;
+};
+
+}  // namespace vantrel::console

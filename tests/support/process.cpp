@@ -1,0 +1,201 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vantrel::testing {
+
+namespace {
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  char tmpl[] = "/tmp/vantrel-test-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+Redirected run_redirected(const std::string& binary, const std::string& dir,
+                          std::string_view input) {
+  // The input goes through a file, so that a large one cannot block the writer.
+  const std::string in_path = dir + "/.stdin";
+  {
+    std::ofstream in(in_path, std::ios::binary);
+    in.write(input.data(), static_cast<std::streamsize>(input.size()));
+  }
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in_fd = open(in_path.c_str(), O_RDONLY);
+    dup2(in_fd, STDIN_FILENO);
+    dup2(out_pipe[1], STDOUT_FILENO);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    // No controlling terminal: the program must not find one to draw on.
+    setsid();
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  Redirected result;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  unlink(in_path.c_str());
+  return result;
+}
+
+PtyRun::PtyRun(const std::string& binary, const std::string& dir, int rows, int cols,
+               std::vector<std::string> env)
+    : screen_(rows, cols) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execle(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyRun::~PtyRun() {
+  if (!exited_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyRun::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) {
+        pump(1);
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtyRun::pump(int timeout_ms) {
+  if (master_ < 0) return false;
+  pollfd pfd{master_, POLLIN, 0};
+  if (poll(&pfd, 1, timeout_ms) <= 0) return false;
+  char buffer[65536];
+  bool got = false;
+  for (;;) {
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got = true;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  return got;
+}
+
+bool PtyRun::wait_until(const std::function<bool(const VtermScreen&)>& pred, int timeout_ms) {
+  const std::int64_t deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (pred(screen_)) return true;
+    const std::int64_t left = deadline - now_ms();
+    if (left <= 0) return false;
+    pump(static_cast<int>(std::min<std::int64_t>(left, 50)));
+  }
+}
+
+bool PtyRun::wait_row(int row, std::string_view text, int timeout_ms) {
+  return wait_until([&](const VtermScreen& s) { return s.row_text(row) == text; }, timeout_ms);
+}
+
+int PtyRun::wait_exit(int timeout_ms) {
+  const std::int64_t deadline = now_ms() + timeout_ms;
+  while (!exited_) {
+    pump(10);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      while (pump(10)) {
+      }
+      break;
+    }
+    if (now_ms() > deadline) return -2;
+  }
+  return status_;
+}
+
+void PtyRun::resize(int rows, int cols) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
+  screen_.resize(rows, cols);
+}
+
+void PtyRun::kill_program(int signo) {
+  ::kill(pid_, signo);
+}
+
+void PtyRun::close_master() {
+  close(master_);
+  master_ = -1;
+}
+
+}  // namespace vantrel::testing

@@ -1,0 +1,79 @@
+// Runs the real program for the tests: with both streams redirected, or on a
+// pseudo-terminal read by a real terminal emulator.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/vterm_screen.h"
+
+namespace vantrel::testing {
+
+// A fresh directory under /tmp, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+struct Redirected {
+  int exit_status = -1;  // -1 when it did not exit normally
+  std::string output;
+};
+
+// Runs binary in dir with input as its standard input and its standard
+// output captured.
+Redirected run_redirected(const std::string& binary, const std::string& dir,
+                          std::string_view input);
+
+class PtyRun {
+ public:
+  PtyRun(const std::string& binary, const std::string& dir, int rows = 25, int cols = 80,
+         std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8"});
+  ~PtyRun();
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  void send(std::string_view bytes);
+  // Feeds the program's output to the screen until pred holds; false when it
+  // still does not after timeout_ms.
+  bool wait_until(const std::function<bool(const VtermScreen&)>& pred, int timeout_ms = 5000);
+  // Waits until row shows text (from column 1, trailing blanks ignored).
+  bool wait_row(int row, std::string_view text, int timeout_ms = 5000);
+  // Waits for the program to end; its exit status, or -1.
+  int wait_exit(int timeout_ms = 5000);
+  // Sets the pty's window size (the kernel signals the program).
+  void resize(int rows, int cols);
+  // Everything the program has written so far, and the count of it.
+  const std::string& output() const { return output_; }
+  void kill_program(int signo);
+  void close_master();
+  int master() const { return master_; }
+  pid_t pid() const { return pid_; }
+
+  VtermScreen& screen() { return screen_; }
+
+ private:
+  bool pump(int timeout_ms);
+
+  VtermScreen screen_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
+  std::string output_;
+};
+
+}  // namespace vantrel::testing

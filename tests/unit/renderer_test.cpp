@@ -1,0 +1,139 @@
+// The renderer is judged by what a real terminal emulator shows after its
+// bytes, not by the bytes themselves.
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+#include "tests/support/vterm_screen.h"
+
+namespace vantrel::console {
+namespace {
+
+using testing::VtermScreen;
+
+// Every cell, the cursor and its visibility as the model says.
+void expect_shows(const VtermScreen& term, const TextScreen& model, const std::string& where) {
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell want = model.at(r, c);
+      const testing::TermCell got = term.cell(r, c);
+      ASSERT_EQ(got.ch, cp437_to_unicode(want.ch)) << where << " at " << r << "," << c;
+      ASSERT_EQ(got.fg, attr_fg(want.attr)) << where << " at " << r << "," << c;
+      ASSERT_EQ(got.bg, attr_bg(want.attr)) << where << " at " << r << "," << c;
+      ASSERT_EQ(got.blink, attr_blink(want.attr)) << where << " at " << r << "," << c;
+    }
+  }
+  const bool visible = model.cursor_shape() != CursorShape::kHidden;
+  ASSERT_EQ(term.cursor_visible(), visible) << where;
+  if (visible) {
+    ASSERT_EQ(term.cursor_row(), model.row()) << where;
+    ASSERT_EQ(term.cursor_col(), std::min(model.col(), kCols)) << where;
+  }
+}
+
+TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
+  std::mt19937 rng(20261220);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int run = 0; run < 20; ++run) {
+    TextScreen model;
+    Renderer renderer;
+    VtermScreen term(kRows, kCols);
+    std::string out;
+    for (int frame = 0; frame < 60; ++frame) {
+      const int ops = pick(1, 12);
+      for (int i = 0; i < ops; ++i) {
+        switch (pick(0, 9)) {
+          case 0:
+            model.set_color(pick(0, 31), pick(0, 15));
+            break;
+          case 1:
+            if (pick(0, 4) == 0) model.clear();
+            break;
+          case 2:
+            model.move_to(pick(1, 24), pick(1, 80));
+            break;
+          case 3: {
+            std::string text(static_cast<std::size_t>(pick(0, 120)), ' ');
+            for (char& ch : text) ch = static_cast<char>(pick(32, 255));
+            model.print(text, pick(0, 1) == 1);
+            break;
+          }
+          case 4:
+            for (int k = pick(1, 30); k > 0; --k) model.line_break();
+            break;
+          case 5:
+            model.set_function_keys(pick(0, 1) == 1);
+            break;
+          case 6:
+            model.set_cursor_shape(static_cast<CursorShape>(pick(0, 2)));
+            break;
+          default:
+            model.print(std::string(1, static_cast<char>(pick(65, 90))), false);
+            break;
+        }
+      }
+      out.clear();
+      renderer.render(model, false, out);
+      term.feed(out);
+      expect_shows(term, model, "run " + std::to_string(run) + " frame " + std::to_string(frame));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(Renderer, UnchangedScreenSendsNothingAndOneCharacterIsCheap) {
+  TextScreen model;
+  model.set_color(14, 0);
+  model.clear();
+  model.print("What FILENAME will you use (NO EXTENSION!)? ", false);
+  model.set_cursor_shape(CursorShape::kUnderline);
+  Renderer renderer;
+  std::string out;
+  renderer.render(model, false, out);
+  out.clear();
+  renderer.render(model, false, out);
+  EXPECT_EQ(out, "");
+  model.put_glyph('q');
+  renderer.render(model, false, out);
+  EXPECT_LE(out.size(), 4u) << "sent: " << out;
+}
+
+TEST(Renderer, ScrollOfTheTextWindowUsesTheTerminalsScrolling) {
+  TextScreen model;
+  model.set_color(10, 0);
+  model.clear();
+  for (int r = 1; r <= 24; ++r)
+    model.print("line " + std::to_string(r) + std::string(60, '.'), r < 24);
+  Renderer renderer;
+  VtermScreen term(kRows, kCols);
+  std::string out;
+  renderer.render(model, false, out);
+  term.feed(out);
+  out.clear();
+  model.line_break();
+  model.print("new bottom line", false);
+  renderer.render(model, false, out);
+  term.feed(out);
+  expect_shows(term, model, "after scroll");
+  EXPECT_LT(out.size(), 60u) << "a redraw of 23 rows would be far larger";
+}
+
+TEST(Renderer, BellAndRestore) {
+  TextScreen model;
+  Renderer renderer;
+  VtermScreen term(kRows, kCols);
+  std::string out;
+  renderer.render(model, true, out);
+  renderer.render(model, false, out);
+  renderer.restore(model, out);
+  term.feed(out);
+  EXPECT_EQ(term.bells(), 1);
+  EXPECT_TRUE(term.cursor_visible());
+}
+
+}  // namespace
+}  // namespace vantrel::console
