@@ -1,0 +1,39 @@
+// The line confirmation and the append step.
+#include "builder/session.h"
+#include "console/console.h"
+#include "console/line_input.h"
+
+namespace vantrel::builder {
+
+namespace {
+
+constexpr int kLineShow = 290;
+constexpr int kLineCorrect = 297;
+constexpr int kLineAppend = 304;
+
+}  // namespace
+
+Step run_confirmation(Session& s) {
+  console::Console& c = console::console();
+  c.begin_step(kLineShow);
+  yellow_clear();
+  c.print("", true);
+  c.print(s.pending_line, true);
+  c.print("", true);
+  for (;;) {
+    c.begin_step(kLineCorrect);
+    const std::string answer = console::line_input("CORRECT");
+    if (answer == "y" || answer == "Y") return Step::kAppend;
+    if (answer == "n" || answer == "N") return Step::kOptionsMenu;
+    c.print("", true);
+    c.print("Invalid Response! Try Again!", true);
+  }
+}
+
+Step run_append(Session& s) {
+  console::console().begin_step(kLineAppend);
+  check(s.file.write_line(s.pending_line));
+  return Step::kOptionsMenu;
+}
+
+}  // namespace vantrel::builder

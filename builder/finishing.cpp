@@ -1,0 +1,95 @@
+// The closing menu: quit and save, continue, or redo from the title screen.
+#include <string_view>
+
+#include "app/end_of_program.h"
+#include "builder/session.h"
+#include "console/console.h"
+#include "console/line_input.h"
+
+namespace vantrel::builder {
+
+namespace {
+
+constexpr int kLineMenuDraw = 1030;
+constexpr int kLineOption = 1035;
+constexpr int kLineQuit = 1036;
+constexpr int kLineRedo = 1038;
+constexpr int kLineDeleteQuestion = 20010;
+constexpr int kLineDelete = 30000;
+
+constexpr std::string_view kRule = "====================================";
+// The hidden answer to the delete question: delete, as for "y".
+constexpr std::string_view kDeleteAnyway = "Mq&!x42P";
+// How long the farewell stands before the screen is cleared.
+constexpr int kFarewellMs = 750;
+
+}  // namespace
+
+Step run_closing_menu(Session& s) {
+  console::Console& c = console::console();
+  c.begin_step(kLineMenuDraw);
+  c.set_color(15, 0);
+  for (;;) {
+    c.begin_step(kLineMenuDraw);
+    c.clear_screen();
+    c.set_color(14, 0);
+    c.print("OPTIONS:", true);
+    c.set_color(3, 0);
+    c.print(kRule, true);
+    c.set_color(15, 0);
+    c.print("<Q>uit and SAVE ", false);
+    c.print(s.script_name, true);
+    c.print("<C>ontinue to ADD to ", false);
+    c.print(s.script_name, true);
+    c.print("<R>edo the WHOLE questionnaire", true);
+    c.set_color(3, 0);
+    c.print(kRule, true);
+    c.set_color(10, 0);
+    c.begin_step(kLineOption);
+    const std::string answer = console::line_input("Option");
+    if (answer == "q" || answer == "Q") return Step::kQuit;
+    if (answer == "c" || answer == "C") return Step::kOptionsMenu;
+    if (answer == "r" || answer == "R") return Step::kRedo;
+    c.print("Invalid Resopnse! Try Again!", true);
+  }
+}
+
+Step run_quit(Session& s) {
+  // One step from here to the end: no break check inside it.
+  console::Console& c = console::console();
+  c.begin_step(kLineQuit);
+  c.clear_screen();
+  c.set_color(15, 0);
+  c.print("Writing ", false);
+  c.print(s.script_name, false);
+  c.print(".......", true);
+  check(s.file.close_all());
+  c.print("", true);
+  c.set_color(10, 0);
+  c.print("Thank's For Using Vantrel", true);
+  // Nobody watches a redirected run: the pause is for the eye only.
+  if (c.stdout_is_console()) c.pause_ms(kFarewellMs);
+  c.clear_screen();
+  app::end_program();
+}
+
+Step run_redo(Session& s) {
+  console::Console& c = console::console();
+  c.begin_step(kLineRedo);
+  check(s.file.close_all());
+  c.set_color(13, 0);
+  for (;;) {
+    c.begin_step(kLineDeleteQuestion);
+    c.clear_screen();
+    const std::string answer = console::line_input("Delete the ABORTED file");
+    if (answer == "y" || answer == "Y" || answer == kDeleteAnyway) {
+      c.begin_step(kLineDelete);
+      check(s.file.remove(s.script_name));
+      break;
+    }
+    if (answer == "n" || answer == "N") break;
+  }
+  return Step::kTitle;
+}
+
+}  // namespace vantrel::builder

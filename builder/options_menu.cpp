@@ -1,0 +1,118 @@
+// The options menu: the boxed list of commands and the choice.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "builder/session.h"
+#include "console/console.h"
+#include "console/line_input.h"
+
+namespace vantrel::builder {
+
+namespace {
+
+constexpr int kLineDraw = 205;
+constexpr int kLineInput = 215;
+
+// The hidden input that confirms the last built line again.
+constexpr std::string_view kReconfirm = "&!KWRtu%";
+
+std::string repeat(char c, int n) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
+// One row of entries: three blanks inside the bar, the left entry in 24
+// columns and the right one in 23, so that they start in columns 19 and 43.
+std::string entry_row(std::string_view left, std::string_view right) {
+  std::string row = "\xBA   ";
+  row += left;
+  row += repeat(' ', 24 - static_cast<int>(left.size()));
+  row += right;
+  row += repeat(' ', 23 - static_cast<int>(right.size()));
+  row += "\xBA ";
+  return row;
+}
+
+std::array<std::string, 12> menu_box() {
+  const std::string rule = repeat('\xC4', 50);
+  const std::string shades =
+      repeat('\xB0', 4) + repeat('\xB1', 4) + repeat('\xB2', 4) + repeat('\xDB', 4);
+  const std::string shades_back =
+      repeat('\xDB', 4) + repeat('\xB2', 4) + repeat('\xB1', 4) + repeat('\xB0', 4);
+  return {
+      "\xD6" + rule + "\xB7 ",
+      "\xBA" + shades + "   OPTIONS MENU   " + shades_back + "\xBA ",
+      "\xC7" + rule + "\xB6 ",
+      entry_row("[A]sk", "[P]ostInfo"),
+      entry_row("[C]hangeColor", "[Q]uit"),
+      entry_row("[D]isplay", "[S]etFlag"),
+      entry_row("[E]ndIF", "[*] DisplayFile"),
+      entry_row("[G]etChoice", "[#] SetSecurity"),
+      entry_row("[I]f", "[@] ClearScreen"),
+      entry_row("[L]istAnswer", "[!] Refresh Screen"),
+      entry_row("[O]utputAnswer", "[DONE] Save/Quit/Redo"),
+      "\xD3" + rule + "\xBD ",
+  };
+}
+
+using script::Command;
+
+struct Choice {
+  std::string_view first;
+  std::string_view second;  // the other letter case, or empty
+  Step step;
+  Command form;  // for kCommandForm
+};
+
+// In the order they are tested. "!" leads back to the menu itself: a redraw.
+constexpr Choice kChoices[] = {
+    {"d", "D", Step::kDisplayForm, Command::kDisplay},
+    {"!", "", Step::kOptionsMenu, Command::kAsk},
+    {"c", "C", Step::kCommandForm, Command::kChangeColor},
+    {"e", "E", Step::kCommandForm, Command::kEndIF},
+    {"a", "A", Step::kCommandForm, Command::kAsk},
+    {"@", "", Step::kCommandForm, Command::kClearScreen},
+    {"i", "I", Step::kCommandForm, Command::kIF},
+    {"l", "L", Step::kCommandForm, Command::kListAnswer},
+    {"*", "", Step::kCommandForm, Command::kDisplayFile},
+    {"DONE", "done", Step::kClosingMenu, Command::kAsk},
+    {"g", "G", Step::kCommandForm, Command::kGetchoice},
+    {"o", "O", Step::kCommandForm, Command::kOutputAnswer},
+    {"s", "S", Step::kCommandForm, Command::kSetFlag},
+    {"p", "P", Step::kCommandForm, Command::kPostInfo},
+    {"q", "Q", Step::kCommandForm, Command::kQuit},
+    {"#", "", Step::kCommandForm, Command::kSetSecurity},
+    {kReconfirm, "", Step::kConfirmation, Command::kAsk},
+};
+
+}  // namespace
+
+Step run_options_menu(Session& s) {
+  console::Console& c = console::console();
+  static const std::array<std::string, 12> box = menu_box();
+  for (;;) {  // each pass draws the menu afresh ("!")
+    c.begin_step(kLineDraw);
+    c.set_color(11, 0);
+    c.clear_screen();
+    c.move_cursor(7, 15);
+    c.print(box[0], true);
+    for (std::size_t i = 1; i < box.size(); ++i) c.print(repeat(' ', 14) + box[i], true);
+    bool redraw = false;
+    while (!redraw) {
+      c.begin_step(kLineInput);
+      c.set_color(10, 0);
+      const std::string answer = console::line_input("                  Input");
+      for (const Choice& choice : kChoices) {
+        if (answer != choice.first && (choice.second.empty() || answer != choice.second)) continue;
+        if (choice.step == Step::kOptionsMenu) {
+          redraw = true;
+          break;
+        }
+        s.form = choice.form;
+        return choice.step;
+      }
+    }
+  }
+}
+
+}  // namespace vantrel::builder

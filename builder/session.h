@@ -1,0 +1,61 @@
+// What outlives a screen of the builder, in one place.
+#pragma once
+
+#include <string>
+
+#include "script/line_forms.h"
+#include "script/script_file.h"
+
+namespace vantrel::builder {
+
+// The screens and steps of the builder. Each runs and names the next; none
+// calls another, so nothing grows however long a session runs.
+enum class Step {
+  kStart,     // the function-key label line off, once
+  kTitle,     // title screen and its key wait
+  kNaming,    // the file-name question
+  kCreation,  // the script made, its header and starting colours written
+  kOptionsMenu,
+  kCommandForm,  // the form of Session::form
+  kDisplayForm,
+  kConfirmation,
+  kAppend,
+  kClosingMenu,
+  kQuit,
+  kRedo,
+};
+
+struct Session {
+  explicit Session(script::ScriptFile& script_file) : file(script_file) {}
+
+  script::ScriptFile& file;
+  std::string script_name;   // the typed name with ".Q-A"
+  std::string pending_line;  // the line last built; survives confirmations and redos
+  std::string pipe_suffix;   // "|" or empty: the Display form's remembered choice
+  script::Command form = script::Command::kAsk;  // the form the menu chose
+};
+
+// Runs the builder from program start; returns only through the end of the program.
+[[noreturn]] void run_builder(Session& session);
+
+// One step each; each returns the step that follows.
+Step run_start(Session& s);
+Step run_title(Session& s);
+Step run_naming(Session& s);
+Step run_creation(Session& s);
+Step run_options_menu(Session& s);
+Step run_command_form(Session& s);
+Step run_display_form(Session& s);
+Step run_confirmation(Session& s);
+Step run_append(Session& s);
+Step run_closing_menu(Session& s);
+Step run_quit(Session& s);
+Step run_redo(Session& s);
+
+// Colour 14 on 0 and a cleared screen: how every form and confirmation begins.
+void yellow_clear();
+
+// A file step's outcome: a failure ends the program with its report.
+void check(script::FileResult result);
+
+}  // namespace vantrel::builder
