@@ -45,9 +45,38 @@ class KeyDecoder {
   int timeout_ms(std::int64_t now_ms) const;
 
  private:
+  // What the pending bytes are the start of.
+  enum class State : std::uint8_t {
+    kGround,     // nothing pending
+    kEscape,     // ESC, or ESC ESC (alt_prefix_)
+    kCsi,        // ESC [ and its parameter bytes
+    kLinuxFKey,  // ESC [ [: the Linux console's F1 to F5
+    kX10Mouse,   // ESC [ M and up to three raw report bytes
+    kSs3,        // ESC O and its parameter bytes
+    kUtf8,       // the lead byte and the continuation bytes of one character
+  };
+
+  void step(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_ground(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_escape(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_csi(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_ss3(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  // Adds a byte to the pending sequence, or drops the sequence when it grows
+  // too long to be one a terminal sends.
+  void grow(std::uint8_t byte, std::int64_t now_ms);
+  // Emits what a sequence cut off where it stands means, and clears it.
+  void flush(std::vector<KeyEvent>& out);
+  void reset();
+  // Bytes of pending_ in front of the sequence's parameters: ESC [ or ESC O,
+  // and the extra ESC of an Alt prefix.
+  std::size_t introducer_length() const { return alt_prefix_ ? 3 : 2; }
+
   Options options_;
-  std::string pending_;          // bytes of an unfinished sequence or UTF-8 character
-  std::int64_t pending_since_ = 0;
+  State state_ = State::kGround;
+  bool alt_prefix_ = false;         // the sequence came after an extra ESC (Alt)
+  std::string pending_;             // bytes of an unfinished sequence or UTF-8 character
+  std::int64_t pending_since_ = 0;  // when pending_ last grew
 };
 
 }  // namespace vantrel::console

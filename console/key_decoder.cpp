@@ -1,0 +1,651 @@
+// Key sequences decoded here, by the terminals that send them:
+//
+//   Up Down Right Left  CSI A B C D (normal cursor mode), SS3 A B C D
+//                       (application mode, accepted even though it is never
+//                       switched on)
+//   Home End            CSI H F, SS3 H F (xterm, VTE); CSI 1~ 4~ (Linux
+//                       console, tmux, screen, PuTTY); CSI 7~ 8~ (rxvt)
+//   Ins Del PgUp PgDn   CSI 2~ 3~ 5~ 6~
+//   F1-F4               SS3 P Q R S; CSI 11~ to 14~ (rxvt, PuTTY)
+//   F5-F12              CSI 15~, 17~ to 21~, 23~, 24~
+//   F1-F5               CSI [A to [E (Linux console)
+//   Shift+F3-F10        CSI 25~ 26~ 28~ 29~ 31~ to 34~ (Linux console, rxvt)
+//   modifiers           CSI 1;mX, CSI n;m~, SS3 mX, SS3 1;mX (xterm, VTE, tmux);
+//                       CSI n^ Ctrl, CSI n$ Shift, CSI n@ Ctrl+Shift,
+//                       SS3 a-d Ctrl+arrows, CSI a-d Shift+arrows (rxvt);
+//                       ESC before a whole sequence for Alt (rxvt, PuTTY)
+//   Shift+Tab           CSI Z
+//   Alt+key             ESC and the character
+//   Pause/Break         CSI P (Linux console): the Ctrl+Break stand-in
+//   keypad              SS3 M, SS3 X, SS3 j-y (application keypad mode)
+//
+// Recognised and dropped: mouse reports (X10 and SGR), focus events, cursor
+// position reports, bracketed paste marks, other terminal replies and
+// unknown finals.
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "console/cp437.h"
+
+namespace vantrel::console {
+namespace {
+
+constexpr std::uint8_t kEscByte = 0x1b;
+constexpr std::uint8_t kDelByte = 0x7f;
+constexpr std::uint8_t kNul = 0;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEscKey = 27;
+constexpr std::uint8_t kEnter = 13;
+constexpr char kCsiIntroducer = '[';
+constexpr char kSs3Introducer = 'O';
+
+// No terminal sends a key sequence this long; anything longer is garbage.
+constexpr std::size_t kMaxSequence = 32;
+constexpr int kMaxParams = 3;
+// Parameters are clamped here, far above any key number or modifier.
+constexpr int kParamLimit = 10000;
+constexpr int kX10ReportBytes = 3;
+
+constexpr std::uint8_t kNoCode = 0;
+
+// A cursor, editing or function key with its PC scan codes; kNoCode where
+// the PC keyboard has no code for the combination.
+struct ExtendedKey {
+  std::uint8_t plain;
+  std::uint8_t shift = kNoCode;
+  std::uint8_t ctrl = kNoCode;
+  std::uint8_t alt = kNoCode;
+};
+
+constexpr ExtendedKey kUpKey{scan::kUp, kNoCode, scan::kCtrlUp, scan::kAltUp};
+constexpr ExtendedKey kDownKey{scan::kDown, kNoCode, scan::kCtrlDown, scan::kAltDown};
+constexpr ExtendedKey kLeftKey{scan::kLeft, kNoCode, scan::kCtrlLeft, scan::kAltLeft};
+constexpr ExtendedKey kRightKey{scan::kRight, kNoCode, scan::kCtrlRight, scan::kAltRight};
+constexpr ExtendedKey kHomeKey{scan::kHome, kNoCode, scan::kCtrlHome, scan::kAltHome};
+constexpr ExtendedKey kEndKey{scan::kEnd, kNoCode, scan::kCtrlEnd, scan::kAltEnd};
+constexpr ExtendedKey kPgUpKey{scan::kPgUp, kNoCode, scan::kCtrlPgUp, scan::kAltPgUp};
+constexpr ExtendedKey kPgDnKey{scan::kPgDn, kNoCode, scan::kCtrlPgDn, scan::kAltPgDn};
+constexpr ExtendedKey kInsKey{scan::kIns, kNoCode, scan::kCtrlIns, scan::kAltIns};
+constexpr ExtendedKey kDelKey{scan::kDel, kNoCode, scan::kCtrlDel, scan::kAltDel};
+constexpr ExtendedKey kShiftTabKey{scan::kShiftTab};
+
+// F1 to F12.
+constexpr ExtendedKey function_key(int n) {
+  if (n == 11) return {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
+  if (n == 12) return {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
+  const auto offset = static_cast<std::uint8_t>(n - 1);
+  return {static_cast<std::uint8_t>(scan::kF1 + offset),
+          static_cast<std::uint8_t>(scan::kShiftF1 + offset),
+          static_cast<std::uint8_t>(scan::kCtrlF1 + offset),
+          static_cast<std::uint8_t>(scan::kAltF1 + offset)};
+}
+
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+Modifiers operator|(Modifiers a, Modifiers b) {
+  return {a.shift || b.shift, a.alt || b.alt, a.ctrl || b.ctrl};
+}
+
+constexpr Modifiers kNoModifiers{};
+constexpr Modifiers kShift{.shift = true};
+constexpr Modifiers kAlt{.alt = true};
+constexpr Modifiers kCtrl{.ctrl = true};
+constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
+
+// The xterm modifier parameter: 1 plus a bit set of Shift 1, Alt 2, Ctrl 4,
+// Meta 8. Meta is taken as Alt; higher bits (lock keys) are ignored.
+Modifiers xterm_modifiers(int param) {
+  if (param <= 1) return kNoModifiers;
+  const int bits = param - 1;
+  return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8)) != 0, .ctrl = (bits & 4) != 0};
+}
+
+// The PC has codes for few combinations: Ctrl wins over Alt over Shift, and
+// a combination without a code gives the plain key.
+KeyEvent press(const ExtendedKey& key, Modifiers mods) {
+  std::uint8_t code = key.plain;
+  if (mods.ctrl && key.ctrl != kNoCode) {
+    code = key.ctrl;
+  } else if (mods.alt && key.alt != kNoCode) {
+    code = key.alt;
+  } else if (mods.shift && key.shift != kNoCode) {
+    code = key.shift;
+  }
+  return KeyEvent{Key::scan(code)};
+}
+
+KeyEvent character(std::uint8_t c) {
+  return KeyEvent{Key::character(c)};
+}
+
+constexpr KeyEvent kBreakEvent{.key = {}, .is_break = true};
+
+// Numeric parameters of a sequence; 0 stands for an empty one.
+struct Params {
+  int count = 0;
+  std::array<int, kMaxParams> value{};
+};
+
+// Only digits and semicolons: private markers (<, >, ?, =) and sub-parameters
+// belong to replies and reports, never to keys.
+std::optional<Params> parse_params(std::string_view text) {
+  Params params;
+  if (text.empty()) return params;
+  params.count = 1;
+  for (char c : text) {
+    if (c == ';') {
+      if (params.count == kMaxParams) return std::nullopt;
+      ++params.count;
+    } else if (c >= '0' && c <= '9') {
+      int& v = params.value[params.count - 1];
+      v = v * 10 + (c - '0');
+      if (v > kParamLimit) v = kParamLimit;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return params;
+}
+
+// The modifiers of a letter-final sequence: none, or xterm's "1;m".
+std::optional<Modifiers> letter_modifiers(const Params& params) {
+  if (params.count == 0) return kNoModifiers;
+  if (params.value[0] > 1) return std::nullopt;  // a report, e.g. a cursor position
+  if (params.count == 1) return kNoModifiers;
+  if (params.count == 2) return xterm_modifiers(params.value[1]);
+  return std::nullopt;
+}
+
+struct Press {
+  ExtendedKey key;
+  Modifiers mods;
+};
+
+// CSI n~ and rxvt's CSI n^, n$, n@: the key number n.
+std::optional<Press> numbered_key(int n) {
+  switch (n) {
+    case 1:  // Linux console, tmux, screen, PuTTY
+    case 7:  // rxvt
+      return Press{kHomeKey, kNoModifiers};
+    case 2:
+      return Press{kInsKey, kNoModifiers};
+    case 3:
+      return Press{kDelKey, kNoModifiers};
+    case 4:  // Linux console, tmux, screen, PuTTY
+    case 8:  // rxvt
+      return Press{kEndKey, kNoModifiers};
+    case 5:
+      return Press{kPgUpKey, kNoModifiers};
+    case 6:
+      return Press{kPgDnKey, kNoModifiers};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Press{function_key(n - 10), kNoModifiers};
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Press{function_key(n - 11), kNoModifiers};
+    case 23:
+    case 24:
+      return Press{function_key(n - 12), kNoModifiers};
+    // F13 to F20, which the Linux console and rxvt send for Shift+F3 to
+    // Shift+F10. Their Shift+F1 and Shift+F2 are 23 and 24 and so come out
+    // as F11 and F12.
+    case 25:
+    case 26:
+      return Press{function_key(n - 22), kShift};
+    case 28:
+    case 29:
+      return Press{function_key(n - 23), kShift};
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return Press{function_key(n - 24), kShift};
+    default:
+      return std::nullopt;
+  }
+}
+
+// A complete CSI sequence; nothing for one that stands for no key.
+std::optional<KeyEvent> decode_csi(std::string_view param_text, char final, Modifiers prefix) {
+  const std::optional<Params> params = parse_params(param_text);
+  if (!params) return std::nullopt;
+
+  switch (final) {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
+      if (params->count == 0) return std::nullopt;
+      std::optional<Press> key = numbered_key(params->value[0]);
+      if (!key) return std::nullopt;
+      Modifiers mods = prefix | key->mods;
+      if (final == '~') {
+        if (params->count > 2) return std::nullopt;
+        if (params->count == 2) mods = mods | xterm_modifiers(params->value[1]);
+      } else {
+        if (params->count != 1) return std::nullopt;
+        mods = mods | (final == '^' ? kCtrl : final == '$' ? kShift : kCtrlShift);
+      }
+      return press(key->key, mods);
+    }
+    case 'P':
+      // The Linux console's Pause key; with parameters it is xterm's F1.
+      if (params->count == 0) return kBreakEvent;
+      break;
+    default:
+      break;
+  }
+
+  const std::optional<Modifiers> mods = letter_modifiers(*params);
+  if (!mods) return std::nullopt;
+  const Modifiers all = prefix | *mods;
+  switch (final) {
+    case 'A':
+      return press(kUpKey, all);
+    case 'B':
+      return press(kDownKey, all);
+    case 'C':
+      return press(kRightKey, all);
+    case 'D':
+      return press(kLeftKey, all);
+    case 'H':
+      return press(kHomeKey, all);
+    case 'F':
+      return press(kEndKey, all);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return press(function_key(final - 'P' + 1), all);
+    case 'Z':
+      return press(kShiftTabKey, all);
+    // rxvt's Shift+arrows.
+    case 'a':
+      return press(kUpKey, all | kShift);
+    case 'b':
+      return press(kDownKey, all | kShift);
+    case 'c':
+      return press(kRightKey, all | kShift);
+    case 'd':
+      return press(kLeftKey, all | kShift);
+    default:
+      return std::nullopt;  // keypad 5 (E, G), focus (I, O), reports, ...
+  }
+}
+
+// A complete SS3 sequence; nothing for one that stands for no key.
+std::optional<KeyEvent> decode_ss3(std::string_view param_text, char final, Modifiers prefix) {
+  const std::optional<Params> params = parse_params(param_text);
+  if (!params) return std::nullopt;
+  // Older xterms put the modifier alone in front of the final (SS3 2P), later
+  // ones write it as in CSI (SS3 1;2P).
+  Modifiers mods = prefix;
+  if (params->count == 1) {
+    mods = mods | xterm_modifiers(params->value[0]);
+  } else if (params->count == 2 && params->value[0] <= 1) {
+    mods = mods | xterm_modifiers(params->value[1]);
+  } else if (params->count != 0) {
+    return std::nullopt;
+  }
+
+  switch (final) {
+    case 'A':
+      return press(kUpKey, mods);
+    case 'B':
+      return press(kDownKey, mods);
+    case 'C':
+      return press(kRightKey, mods);
+    case 'D':
+      return press(kLeftKey, mods);
+    case 'H':
+      return press(kHomeKey, mods);
+    case 'F':
+      return press(kEndKey, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return press(function_key(final - 'P' + 1), mods);
+    // rxvt's Ctrl+arrows.
+    case 'a':
+      return press(kUpKey, mods | kCtrl);
+    case 'b':
+      return press(kDownKey, mods | kCtrl);
+    case 'c':
+      return press(kRightKey, mods | kCtrl);
+    case 'd':
+      return press(kLeftKey, mods | kCtrl);
+    // The keypad in application mode, which a terminal may have been left
+    // in: its keys type what they are labelled with.
+    case 'M':
+      return character(kEnter);
+    case 'X':
+      return character('=');
+    default:
+      if (final >= 'j' && final <= 'y') {
+        constexpr std::string_view kKeypad = "*+,-./0123456789";
+        return character(static_cast<std::uint8_t>(kKeypad[final - 'j']));
+      }
+      return std::nullopt;
+  }
+}
+
+// ESC and a printable character: Alt with a letter, a digit, minus or
+// equals; the PC has no code for Alt with anything else.
+std::optional<KeyEvent> alt_character(char c) {
+  if (const std::uint8_t letter = alt_letter_scan(c); letter != kNoCode) {
+    return KeyEvent{Key::scan(letter)};
+  }
+  // The digit row runs 1 to 9, then 0.
+  if (c >= '1' && c <= '9')
+    return KeyEvent{Key::scan(static_cast<std::uint8_t>(scan::kAlt1 + (c - '1')))};
+  if (c == '0') return KeyEvent{Key::scan(static_cast<std::uint8_t>(scan::kAlt1 + 9))};
+  if (c == '-') return KeyEvent{Key::scan(scan::kAltMinus)};
+  if (c == '=') return KeyEvent{Key::scan(scan::kAltEquals)};
+  return std::nullopt;
+}
+
+// termios may name any byte as erase; only a control byte makes sense, and
+// 0 means erase is switched off.
+bool is_erase(std::uint8_t b, std::uint8_t erase) {
+  return b == kDelByte || (b == erase && b != kNul && b < 0x20);
+}
+
+bool is_printable(std::uint8_t b) {
+  return b >= 0x20 && b < kDelByte;
+}
+bool is_param_byte(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3f;
+}
+bool is_intermediate_byte(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2f;
+}
+bool is_final_byte(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7e;
+}
+bool is_continuation(std::uint8_t b) {
+  return (b & 0xc0) == 0x80;
+}
+
+// The length of the UTF-8 character a lead byte starts, or 0 for a byte that
+// cannot start one (a continuation byte, an overlong lead, beyond U+10FFFF).
+std::size_t utf8_length(std::uint8_t lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
+// Whether byte can follow the bytes of a UTF-8 character so far; the second
+// byte's range shuts out overlong forms, surrogates and code points past
+// U+10FFFF.
+bool utf8_continues(std::string_view so_far, std::uint8_t byte) {
+  if (!is_continuation(byte)) return false;
+  if (so_far.size() != 1) return true;
+  switch (static_cast<std::uint8_t>(so_far[0])) {
+    case 0xe0:
+      return byte >= 0xa0;
+    case 0xed:
+      return byte <= 0x9f;
+    case 0xf0:
+      return byte >= 0x90;
+    case 0xf4:
+      return byte <= 0x8f;
+    default:
+      return true;
+  }
+}
+
+char32_t utf8_decode(std::string_view bytes) {
+  constexpr std::uint8_t kLeadMask[] = {0, 0, 0x1f, 0x0f, 0x07};
+  char32_t c = static_cast<std::uint8_t>(bytes[0]) & kLeadMask[bytes.size()];
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    c = (c << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3f);
+  }
+  return c;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(Options options) : options_(options) {}
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  // Bytes that come after the timeout do not continue what was pending.
+  expire(now_ms, out);
+  for (char c : bytes) step(static_cast<std::uint8_t>(c), now_ms, out);
+}
+
+void KeyDecoder::expire(std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  if (state_ != State::kGround && now_ms >= pending_since_ + kEscTimeoutMs) flush(out);
+}
+
+int KeyDecoder::timeout_ms(std::int64_t now_ms) const {
+  if (state_ == State::kGround) return -1;
+  const std::int64_t left = pending_since_ + kEscTimeoutMs - now_ms;
+  if (left <= 0) return 0;
+  return left > kEscTimeoutMs ? kEscTimeoutMs : static_cast<int>(left);
+}
+
+void KeyDecoder::step(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  switch (state_) {
+    case State::kGround:
+      step_ground(byte, now_ms, out);
+      break;
+    case State::kEscape:
+      step_escape(byte, now_ms, out);
+      break;
+    case State::kCsi:
+      step_csi(byte, now_ms, out);
+      break;
+    case State::kLinuxFKey:
+      if (is_final_byte(byte)) {
+        if (byte >= 'A' && byte <= 'E') {
+          out.push_back(press(function_key(byte - 'A' + 1), alt_prefix_ ? kAlt : kNoModifiers));
+        }
+        reset();
+      } else {
+        reset();
+        step_ground(byte, now_ms, out);
+      }
+      break;
+    case State::kX10Mouse:
+      // The report bytes are raw values, any of them; only the count matters.
+      grow(byte, now_ms);
+      if (pending_.size() == introducer_length() + 1 + kX10ReportBytes) reset();
+      break;
+    case State::kSs3:
+      step_ss3(byte, now_ms, out);
+      break;
+    case State::kUtf8:
+      step_utf8(byte, now_ms, out);
+      break;
+  }
+}
+
+void KeyDecoder::step_ground(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  if (byte == kEscByte) {
+    state_ = State::kEscape;
+    grow(byte, now_ms);
+    return;
+  }
+  if (byte == kNul) {
+    out.push_back(KeyEvent{Key::scan(scan::kCtrl2)});
+    return;
+  }
+  if (is_erase(byte, options_.erase)) {
+    out.push_back(character(kBackspace));
+    return;
+  }
+  if (byte < 0x80 || !options_.utf8) {
+    out.push_back(character(byte));
+    return;
+  }
+  // A byte that cannot start a UTF-8 character is dropped on its own.
+  if (utf8_length(byte) == 0) return;
+  state_ = State::kUtf8;
+  grow(byte, now_ms);
+}
+
+void KeyDecoder::step_escape(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  if (byte == kCsiIntroducer) {
+    state_ = State::kCsi;
+    grow(byte, now_ms);
+    return;
+  }
+  if (byte == kSs3Introducer) {
+    state_ = State::kSs3;
+    grow(byte, now_ms);
+    return;
+  }
+  // ESC ESC may be rxvt's or PuTTY's Alt in front of a sequence, so it waits
+  // for one more byte; a third ESC makes the first one the Esc key.
+  if (byte == kEscByte) {
+    if (alt_prefix_) {
+      out.push_back(character(kEscKey));
+      pending_since_ = now_ms;
+    } else {
+      alt_prefix_ = true;
+      grow(byte, now_ms);
+    }
+    return;
+  }
+  // Not a sequence: an extra ESC in front was the Esc key.
+  if (alt_prefix_) out.push_back(character(kEscKey));
+  reset();
+  if (is_printable(byte)) {
+    if (std::optional<KeyEvent> key = alt_character(static_cast<char>(byte))) out.push_back(*key);
+    return;
+  }
+  // Alt+Backspace has no PC code: Backspace, rather than an Esc that would
+  // erase the whole line.
+  if (is_erase(byte, options_.erase)) {
+    out.push_back(character(kBackspace));
+    return;
+  }
+  out.push_back(character(kEscKey));
+  step_ground(byte, now_ms, out);
+}
+
+void KeyDecoder::step_csi(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  const bool bare = pending_.size() == introducer_length();
+  if (bare && byte == '[') {
+    state_ = State::kLinuxFKey;
+    grow(byte, now_ms);
+    return;
+  }
+  if (bare && byte == 'M') {
+    state_ = State::kX10Mouse;
+    grow(byte, now_ms);
+    return;
+  }
+  if (is_param_byte(byte) || (is_intermediate_byte(byte) && byte != '$')) {
+    grow(byte, now_ms);
+    return;
+  }
+  // rxvt ends its Shift forms with '$', which is an intermediate byte in
+  // the standard syntax.
+  if (is_final_byte(byte) || byte == '$') {
+    const std::string_view body = std::string_view(pending_).substr(introducer_length());
+    // Intermediate bytes appear only in replies, never in keys.
+    const bool has_intermediate = std::any_of(body.begin(), body.end(), [](char c) {
+      return is_intermediate_byte(static_cast<std::uint8_t>(c));
+    });
+    std::optional<KeyEvent> key;
+    if (!has_intermediate) {
+      key = decode_csi(body, static_cast<char>(byte), alt_prefix_ ? kAlt : kNoModifiers);
+    }
+    reset();
+    if (key) out.push_back(*key);
+    return;
+  }
+  // A control or non-ASCII byte cannot be inside a sequence: the sequence is
+  // cut off there and the byte is a key of its own.
+  flush(out);
+  step_ground(byte, now_ms, out);
+}
+
+void KeyDecoder::step_ss3(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  if (is_param_byte(byte)) {
+    grow(byte, now_ms);
+    return;
+  }
+  if (is_final_byte(byte)) {
+    const std::string_view body = std::string_view(pending_).substr(introducer_length());
+    const std::optional<KeyEvent> key =
+        decode_ss3(body, static_cast<char>(byte), alt_prefix_ ? kAlt : kNoModifiers);
+    reset();
+    if (key) out.push_back(*key);
+    return;
+  }
+  flush(out);
+  step_ground(byte, now_ms, out);
+}
+
+void KeyDecoder::step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  if (!utf8_continues(pending_, byte)) {
+    // The broken character is dropped; the byte that broke it is kept.
+    reset();
+    step_ground(byte, now_ms, out);
+    return;
+  }
+  grow(byte, now_ms);
+  if (pending_.size() < utf8_length(static_cast<std::uint8_t>(pending_[0]))) return;
+  const std::optional<std::uint8_t> c = cp437_from_unicode(utf8_decode(pending_));
+  reset();
+  if (c) out.push_back(character(*c));
+}
+
+void KeyDecoder::grow(std::uint8_t byte, std::int64_t now_ms) {
+  if (pending_.size() == kMaxSequence) {
+    reset();
+    return;
+  }
+  pending_.push_back(static_cast<char>(byte));
+  pending_since_ = now_ms;
+}
+
+void KeyDecoder::flush(std::vector<KeyEvent>& out) {
+  const bool bare = pending_.size() == introducer_length();
+  if (alt_prefix_ && (state_ == State::kEscape || bare)) out.push_back(character(kEscKey));
+  switch (state_) {
+    case State::kEscape:
+      out.push_back(character(kEscKey));
+      break;
+    case State::kCsi:
+      // A lone ESC [ has no Alt code, so it is taken as typed: Esc, then '['.
+      if (bare) {
+        out.push_back(character(kEscKey));
+        out.push_back(character(kCsiIntroducer));
+      }
+      break;
+    case State::kSs3:
+      // A lone ESC O is Alt+O (Alt+Shift+O).
+      if (bare) out.push_back(KeyEvent{Key::scan(alt_letter_scan(kSs3Introducer))});
+      break;
+    default:
+      break;  // the start of a longer sequence or of a character means nothing
+  }
+  reset();
+}
+
+void KeyDecoder::reset() {
+  state_ = State::kGround;
+  alt_prefix_ = false;
+  pending_.clear();
+}
+
+}  // namespace vantrel::console

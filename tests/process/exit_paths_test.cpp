@@ -1,0 +1,139 @@
+// Every way out gives the terminal back as it was found and exits with 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/process.h"
+
+namespace vantrel::testing {
+namespace {
+
+const std::string kKeyLine = std::string(29, ' ') + "-> Press Any Key <-";
+const std::string kPrompt = "What FILENAME will you use (NO EXTENSION!)?";
+
+termios settings_of(int master) {
+  termios t{};
+  tcgetattr(master, &t);
+  return t;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class ExitPathTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+};
+
+TEST_F(ExitPathTest, RawModeWhileRunningAndSettingsGivenBackAfterQuit) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  const termios before = settings_of(run.master());
+  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  const termios during = settings_of(run.master());
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_NE(during.c_iflag & BRKINT, 0u) << "a BREAK on the line must still raise SIGINT";
+  run.send(" ");
+  ASSERT_TRUE(run.wait_row(1, kPrompt));
+  run.send("quiz\r1\r2\rDONE\rq\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+  EXPECT_TRUE(run.screen().cursor_visible());
+  EXPECT_EQ(read_file(dir.file("QUIZ.Q-A")).substr(0, 13), "ClearScreen\r\n");
+}
+
+struct BreakCase {
+  const char* name;
+  std::function<void(PtyRun&)> make_break;
+};
+
+TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
+  const BreakCase cases[] = {
+      {"Ctrl+C", [](PtyRun& r) { r.send("\x03"); }},
+      {"SIGINT", [](PtyRun& r) { r.kill_program(SIGINT); }},
+      {"SIGQUIT", [](PtyRun& r) { r.kill_program(SIGQUIT); }},
+      {"Pause key", [](PtyRun& r) { r.send("\x1b[P"); }},
+  };
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run(VANTREL_BINARY, dir.path());
+    const termios before = settings_of(run.master());
+    ASSERT_TRUE(run.wait_row(20, kKeyLine));
+    run.send("x");
+    ASSERT_TRUE(run.wait_row(1, kPrompt));
+    run.send("abc");
+    ASSERT_TRUE(run.wait_row(1, kPrompt + " abc"));
+    c.make_break(run);
+    ASSERT_TRUE(run.wait_row(1, kPrompt + " abc*Break*"));
+    ASSERT_TRUE(run.wait_row(2, "Hit any key to return to system"));
+    // Keys typed during the report's short pause are thrown away; this one comes after.
+    EXPECT_EQ(run.wait_exit(600), -2) << "the report waits for a key";
+    run.send("k");
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+    EXPECT_TRUE(run.screen().cursor_visible());
+  }
+}
+
+TEST_F(ExitPathTest, CtrlCAtTheTitleIsAKeyButSigintIsABreak) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  run.send("\x03");
+  ASSERT_TRUE(run.wait_row(1, kPrompt));
+  PtyRun second(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(second.wait_row(20, kKeyLine));
+  second.kill_program(SIGINT);
+  ASSERT_TRUE(second.wait_until([](const VtermScreen& s) {
+    return s.row_text(21).find("*Break*") == 0;
+  }));
+}
+
+TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {
+  for (int signo : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signo);
+    ScratchDir here;
+    PtyRun run(VANTREL_BINARY, here.path());
+    ASSERT_TRUE(run.wait_row(20, kKeyLine));
+    run.send("x");
+    ASSERT_TRUE(run.wait_row(1, kPrompt));
+    run.send("quiz\r15\r1\rq\ry\r");
+    ASSERT_TRUE(run.wait_until([](const VtermScreen& s) { return s.row_text(19).size() > 10; }));
+    run.kill_program(signo);
+    EXPECT_EQ(run.wait_exit(), 0);
+    const std::string file = read_file(here.file("QUIZ.Q-A"));
+    EXPECT_NE(file.find("ChangeColor 15 1\r\nQuit \r\n"), std::string::npos) << file;
+  }
+}
+
+TEST_F(ExitPathTest, ClosedTerminalClosesTheScript) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  run.send("x");
+  ASSERT_TRUE(run.wait_row(1, kPrompt));
+  run.send("quiz\r15\r1\r@\ry\r");
+  ASSERT_TRUE(run.wait_until([](const VtermScreen& s) { return s.row_text(19).size() > 10; }));
+  run.close_master();
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_NE(read_file(dir.file("QUIZ.Q-A")).find("ChangeColor 15 1\r\nClearScreen\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  run.resize(20, 60);
+  ASSERT_TRUE(run.wait_until(
+      [](const VtermScreen& s) { return s.row_text(1).find("at least 80x25") != std::string::npos; }));
+  run.resize(25, 80);
+  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  run.send("x");
+  ASSERT_TRUE(run.wait_row(1, kPrompt));
+}
+
+}  // namespace
+}  // namespace vantrel::testing
