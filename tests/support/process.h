@@ -31,6 +31,7 @@ bool file_exists(const std::string& path);
 struct Redirected {
   int exit_status = -1;  // -1 when it did not exit normally
   std::string output;
+  long max_rss_kb = 0;  // the peak resident memory of the run
 };
 
 // Runs binary in dir with input as its standard input and its standard

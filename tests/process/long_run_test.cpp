@@ -1,0 +1,40 @@
+// However many lines a session builds, the program's memory stays the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/process.h"
+
+namespace vantrel::testing {
+namespace {
+
+Redirected confirm_lines(const ScratchDir& dir, int lines) {
+  std::string input = " \rlong\r15\r1\r";
+  for (int i = 0; i < lines; ++i) input += (i % 2 == 0) ? "a\r20\r1\ry\r" : "@\ry\r";
+  input += "DONE\rq\r";
+  return run_redirected(VANTREL_BINARY, dir.path(), input);
+}
+
+std::string expected_lines(int lines) {
+  std::string file =
+      "ClearScreen\r\nChangeColor 10 0\r\n"
+      "Display \"Vantrel Questionnaire Generator by the Vantrel authors, 2026|\"\r\n"
+      "ChangeColor 15 1\r\n";
+  for (int i = 0; i < lines; ++i) file += (i % 2 == 0) ? "Ask 20 1\r\n" : "ClearScreen\r\n";
+  return file;
+}
+
+TEST(LongRun, HundredThousandLinesTakeNoMoreMemoryThanAHundred) {
+  ScratchDir small_dir, large_dir;
+  const Redirected small = confirm_lines(small_dir, 100);
+  const Redirected large = confirm_lines(large_dir, 100000);
+  ASSERT_EQ(small.exit_status, 0);
+  ASSERT_EQ(large.exit_status, 0);
+  EXPECT_EQ(read_file(small_dir.file("LONG.Q-A")), expected_lines(100));
+  EXPECT_EQ(read_file(large_dir.file("LONG.Q-A")), expected_lines(100000));
+  EXPECT_LE(large.max_rss_kb, small.max_rss_kb * 105 / 100)
+      << "100 lines: " << small.max_rss_kb << " kB, 100,000 lines: " << large.max_rss_kb << " kB";
+}
+
+}  // namespace
+}  // namespace vantrel::testing
