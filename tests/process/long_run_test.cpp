@@ -32,6 +32,11 @@ TEST(LongRun, HundredThousandLinesTakeNoMoreMemoryThanAHundred) {
   ASSERT_EQ(large.exit_status, 0);
   EXPECT_EQ(read_file(small_dir.file("LONG.Q-A")), expected_lines(100));
   EXPECT_EQ(read_file(large_dir.file("LONG.Q-A")), expected_lines(100000));
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer holds freed memory back on purpose; the sizes say
+  // nothing about the program then.
+  GTEST_SKIP() << "peak memory is not compared under the address sanitizer";
+#endif
   EXPECT_LE(large.max_rss_kb, small.max_rss_kb * 105 / 100)
       << "100 lines: " << small.max_rss_kb << " kB, 100,000 lines: " << large.max_rss_kb << " kB";
 }
