@@ -88,9 +88,8 @@ TEST_F(ExitPathTest, CtrlCAtTheTitleIsAKeyButSigintIsABreak) {
   PtyRun second(VANTREL_BINARY, dir.path());
   ASSERT_TRUE(second.wait_row(20, kKeyLine));
   second.kill_program(SIGINT);
-  ASSERT_TRUE(second.wait_until([](const VtermScreen& s) {
-    return s.row_text(21).find("*Break*") == 0;
-  }));
+  ASSERT_TRUE(
+      second.wait_until([](const VtermScreen& s) { return s.row_text(21).find("*Break*") == 0; }));
 }
 
 TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {
@@ -127,8 +126,9 @@ TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {
   PtyRun run(VANTREL_BINARY, dir.path());
   ASSERT_TRUE(run.wait_row(20, kKeyLine));
   run.resize(20, 60);
-  ASSERT_TRUE(run.wait_until(
-      [](const VtermScreen& s) { return s.row_text(1).find("at least 80x25") != std::string::npos; }));
+  ASSERT_TRUE(run.wait_until([](const VtermScreen& s) {
+    return s.row_text(1).find("at least 80x25") != std::string::npos;
+  }));
   run.resize(25, 80);
   ASSERT_TRUE(run.wait_row(20, kKeyLine));
   run.send("x");

@@ -8,8 +8,7 @@
 namespace vantrel::testing {
 namespace {
 
-constexpr int kBlack = 0, kCyan = 3, kLightGreen = 10, kLightCyan = 11, kYellow = 14,
-              kWhite = 15;
+constexpr int kBlack = 0, kCyan = 3, kLightGreen = 10, kLightCyan = 11, kYellow = 14, kWhite = 15;
 
 std::string repeat(std::string_view s, int n) {
   std::string out;

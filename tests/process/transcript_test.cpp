@@ -57,6 +57,11 @@ const std::string kMenu =
 const std::string kInput = "                  Input? ";
 
 const std::string kNamePrompt = "What FILENAME will you use (NO EXTENSION!)? ";
+// The naming screen's answers after the prompt, for quiz, 15 and 1.
+const std::string kStart =
+    "quiz\r\n"
+    "Starting Color (Foreground)? 15\r\n"
+    "Starting Color (Background)? 1\r\n";
 
 // The closing menu up to its prompt, for a script name as typed.
 std::string closing_menu(std::string_view name) {
@@ -99,7 +104,9 @@ const std::string& credit_line() {
   return line;
 }
 
-std::string header() { return "ClearScreen\r\nChangeColor 10 0\r\n" + credit_line(); }
+std::string header() {
+  return "ClearScreen\r\nChangeColor 10 0\r\n" + credit_line();
+}
 
 std::string printable(std::string_view s) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -127,14 +134,15 @@ std::string printable(std::string_view s) {
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
   const std::size_t from = at < 120 ? 0 : at - 120;
   return ::testing::AssertionFailure()
-         << "first difference at byte " << at << " (expected " << expected.size()
-         << " bytes, got " << actual.size() << ")\n--- expected from byte " << from << ":\n"
-         << printable(expected.substr(from, 240)) << "\n--- actual from byte " << from
-         << ":\n"
+         << "first difference at byte " << at << " (expected " << expected.size() << " bytes, got "
+         << actual.size() << ")\n--- expected from byte " << from << ":\n"
+         << printable(expected.substr(from, 240)) << "\n--- actual from byte " << from << ":\n"
          << printable(actual.substr(from, 240));
 }
 
-bool upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool upper_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // The report's address is the program's own choice; a well-formed one is
 // replaced by XXXX:XXXX, so that the rest of the report compares exactly.
@@ -174,7 +182,9 @@ class TranscriptTest : public ::testing::Test {
     ASSERT_FALSE(title_screen().empty());
     ASSERT_EQ(credit_line().rfind("Display \"", 0), 0u) << printable(credit_line());
   }
-  Redirected run(std::string_view input) { return run_redirected(VANTREL_BINARY, dir.path(), input); }
+  Redirected run(std::string_view input) {
+    return run_redirected(VANTREL_BINARY, dir.path(), input);
+  }
   std::string script(std::string_view name) { return read_file(dir.file(name)); }
 
   ScratchDir dir;
@@ -207,7 +217,9 @@ TEST_F(TranscriptTest, TitleScreenAndHeaderHaveTheirFixedForm) {
     for (std::size_t col = 1; col <= logo.size(); ++col) {
       const char c = logo[col - 1];
       EXPECT_TRUE(c == ' ' || c == '\xDB' || c == '\xDC' || c == '\xDF') << "column " << col;
-      if (col < 25 || col > 53) EXPECT_EQ(c, ' ') << "column " << col;
+      if (col < 25 || col > 53) {
+        EXPECT_EQ(c, ' ') << "column " << col;
+      }
     }
   }
   for (int i : {16, 17, 18}) EXPECT_EQ(lines[i], "") << "line " << i + 1;
@@ -270,139 +282,137 @@ TEST_F(TranscriptTest, EveryCommandOnceThenSave) {
       "q\r";
   const Redirected r = run(input);
   EXPECT_EQ(r.exit_status, 0);
-  const std::string expected =
-      title_screen() + kNamePrompt +
-      "quiz\r\n"
-      "Starting Color (Foreground)? 15\r\n"
-      "Starting Color (Background)? 1\r\n" +
-      kMenu +
-      "a\r\n"
-      "Parameter 1? name\r\n"
-      "Parameter 2? \r\n"
-      "\r\n"
-      "Ask name \r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "C\r\n"
-      "Foreground Color? 14\r\n"
-      "Background Color? 1\r\n"
-      "\r\n"
-      "ChangeColor 14 1\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "@\r\n"
-      "\r\n"
-      "ClearScreen\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "d\r\n"
-      "Text to Display? \"Hello, world\"\r\n"
-      "Add | (PIPE)? y\r\n"
-      "Display \"Hello, world|\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "*\r\n"
-      "\r\n"
-      "Filename to Display? INTRO.ANS\r\n"
-      "\r\n"
-      "DisplayFile INTRO.ANS\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "e\r\n"
-      "\r\n"
-      "EndIF\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "G\r\n"
-      "Choices? ABC\r\n"
-      "ChoicesABC\r\n"
-      "\r\n"
-      "Getchoice ABC\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "i\r\n"
-      "IF-->? 3\r\n"
-      "IF 3=? B\r\n"
-      "\r\n"
-      "IF 3=\"B\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "l\r\n"
-      "Answer #? \r\n"
-      "Answer #\r\n"
-      "\r\n"
-      "ListAnswer \r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "O\r\n"
-      "Answer #? 2\r\n"
-      "Answer #2\r\n"
-      "\r\n"
-      "OutputAnswer 2\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "p\r\n"
-      "PostInfo \r\n"
-      "\r\n"
-      "PostInfo \r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "q\r\n"
-      "Quit \r\n"
-      "\r\n"
-      "Quit \r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "s\r\n"
-      "Flag Letter? A\r\n"
-      "Flag Number? 1\r\n"
-      "OFF/ON? ON\r\n"
-      "Flag set to:A1 ON\r\n"
-      "\r\n"
-      "SetFlag A1 ON\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "#\r\n"
-      "Set to what Level? 10\r\n"
-      "\r\n"
-      "SetSecurity 10\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "DONE\r\n" + closing_menu("quiz.Q-A") +
-      "q\r\n"
-      "Writing quiz.Q-A.......\r\n"
-      "\r\n"
-      "Thank's For Using Vantrel\r\n";
+  const std::string expected = title_screen() + kNamePrompt +
+                               "quiz\r\n"
+                               "Starting Color (Foreground)? 15\r\n"
+                               "Starting Color (Background)? 1\r\n" +
+                               kMenu +
+                               "a\r\n"
+                               "Parameter 1? name\r\n"
+                               "Parameter 2? \r\n"
+                               "\r\n"
+                               "Ask name \r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "C\r\n"
+                               "Foreground Color? 14\r\n"
+                               "Background Color? 1\r\n"
+                               "\r\n"
+                               "ChangeColor 14 1\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "@\r\n"
+                               "\r\n"
+                               "ClearScreen\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "d\r\n"
+                               "Text to Display? \"Hello, world\"\r\n"
+                               "Add | (PIPE)? y\r\n"
+                               "Display \"Hello, world|\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "*\r\n"
+                               "\r\n"
+                               "Filename to Display? INTRO.ANS\r\n"
+                               "\r\n"
+                               "DisplayFile INTRO.ANS\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "e\r\n"
+                               "\r\n"
+                               "EndIF\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "G\r\n"
+                               "Choices? ABC\r\n"
+                               "ChoicesABC\r\n"
+                               "\r\n"
+                               "Getchoice ABC\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "i\r\n"
+                               "IF-->? 3\r\n"
+                               "IF 3=? B\r\n"
+                               "\r\n"
+                               "IF 3=\"B\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "l\r\n"
+                               "Answer #? \r\n"
+                               "Answer #\r\n"
+                               "\r\n"
+                               "ListAnswer \r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "O\r\n"
+                               "Answer #? 2\r\n"
+                               "Answer #2\r\n"
+                               "\r\n"
+                               "OutputAnswer 2\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "p\r\n"
+                               "PostInfo \r\n"
+                               "\r\n"
+                               "PostInfo \r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "q\r\n"
+                               "Quit \r\n"
+                               "\r\n"
+                               "Quit \r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "s\r\n"
+                               "Flag Letter? A\r\n"
+                               "Flag Number? 1\r\n"
+                               "OFF/ON? ON\r\n"
+                               "Flag set to:A1 ON\r\n"
+                               "\r\n"
+                               "SetFlag A1 ON\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "#\r\n"
+                               "Set to what Level? 10\r\n"
+                               "\r\n"
+                               "SetSecurity 10\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "DONE\r\n" + closing_menu("quiz.Q-A") +
+                               "q\r\n"
+                               "Writing quiz.Q-A.......\r\n"
+                               "\r\n"
+                               "Thank's For Using Vantrel\r\n";
   EXPECT_TRUE(same_bytes(expected, r.output));
-  EXPECT_TRUE(same_bytes(header() +
-                             "ChangeColor 15 1\r\n"
-                             "Ask name \r\n"
-                             "ChangeColor 14 1\r\n"
-                             "ClearScreen\r\n"
-                             "Display \"Hello, world|\"\r\n"
-                             "DisplayFile INTRO.ANS\r\n"
-                             "EndIF\r\n"
-                             "Getchoice ABC\r\n"
-                             "IF 3=\"B\"\r\n"
-                             "ListAnswer \r\n"
-                             "OutputAnswer 2\r\n"
-                             "PostInfo \r\n"
-                             "Quit \r\n"
-                             "SetFlag A1 ON\r\n"
-                             "SetSecurity 10\r\n",
+  EXPECT_TRUE(same_bytes(header() + "ChangeColor 15 1\r\n"
+                                    "Ask name \r\n"
+                                    "ChangeColor 14 1\r\n"
+                                    "ClearScreen\r\n"
+                                    "Display \"Hello, world|\"\r\n"
+                                    "DisplayFile INTRO.ANS\r\n"
+                                    "EndIF\r\n"
+                                    "Getchoice ABC\r\n"
+                                    "IF 3=\"B\"\r\n"
+                                    "ListAnswer \r\n"
+                                    "OutputAnswer 2\r\n"
+                                    "PostInfo \r\n"
+                                    "Quit \r\n"
+                                    "SetFlag A1 ON\r\n"
+                                    "SetSecurity 10\r\n",
                          script("QUIZ.Q-A")));
 }
 
@@ -434,129 +444,128 @@ TEST_F(TranscriptTest, HiddenInputsRefusalsAndRedosInOneRun) {
       "DONE\rr\r\rMq&!x42P\r";
   const Redirected r = run(input);
   EXPECT_EQ(r.exit_status, 0);
-  const std::string expected =
-      title_screen() + kNamePrompt +
-      "hid\r\n"
-      "Starting Color (Foreground)? 7\r\n"
-      "Starting Color (Background)? 0\r\n" +
-      kMenu +
-      "&!KWRtu%\r\n"
-      "\r\n"
-      "\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "xyz\r\n" + kInput + "Done\r\n" + kInput + "\r\n" + kInput + "!\r\n" + kMenu +
-      "a\r\n"
-      "Parameter 1? p1\r\n"
-      "Parameter 2? p2\r\n"
-      "\r\n"
-      "Ask p1 p2\r\n"
-      "\r\n"
-      "CORRECT? n\r\n" +
-      kMenu +
-      "&!KWRtu%\r\n"
-      "\r\n"
-      "Ask p1 p2\r\n"
-      "\r\n"
-      "CORRECT? maybe\r\n"
-      "\r\n"
-      "Invalid Response! Try Again!\r\n"
-      "CORRECT? Y\r\n" +
-      kMenu +
-      "&!KWRtu%\r\n"
-      "\r\n"
-      "Ask p1 p2\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "d\r\n"
-      "Text to Display? first\r\n"
-      "Add | (PIPE)? %k@8w~&zb\r\n"
-      "Display \"first\"\r\n"
-      "\r\n"
-      "CORRECT? x\r\n"
-      "CORRECT? n\r\n"
-      "Text to Display? second\r\n"
-      "Add | (PIPE)? yes\r\n"
-      "Add | (PIPE)? \r\n"
-      "Add | (PIPE)? y\r\n"
-      "Display \"second|\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "D\r\n"
-      "Text to Display? third\r\n"
-      "Add | (PIPE)? %k@8w~&zb\r\n"
-      "Display \"third|\"\r\n"
-      "\r\n"
-      "CORRECT? Y\r\n" +
-      kMenu + "DONE\r\n" + closing_menu("hid.Q-A") +
-      "x\r\n"
-      "Invalid Resopnse! Try Again!\r\n" +
-      closing_menu("hid.Q-A") + "c\r\n" + kMenu +
-      "e\r\n"
-      "\r\n"
-      "EndIF\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "done\r\n" + closing_menu("hid.Q-A") +
-      "r\r\n"
-      "Delete the ABORTED file? maybe\r\n"
-      "Delete the ABORTED file? n\r\n" +
-      title_screen() + kNamePrompt +
-      "two\r\n"
-      "Starting Color (Foreground)? 1\r\n"
-      "Starting Color (Background)? 2\r\n" +
-      kMenu +
-      "&!KWRtu%\r\n"
-      "\r\n"
-      "Display \"third|\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "d\r\n"
-      "Text to Display? four\r\n"
-      "Add | (PIPE)? %k@8w~&zb\r\n"
-      "Display \"four|\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "DONE\r\n" + closing_menu("two.Q-A") +
-      "R\r\n"
-      "Delete the ABORTED file? Y\r\n" +
-      title_screen() + kNamePrompt +
-      "three\r\n"
-      "Starting Color (Foreground)? 3\r\n"
-      "Starting Color (Background)? 4\r\n" +
-      kMenu +
-      "d\r\n"
-      "Text to Display? five\r\n"
-      "Add | (PIPE)? n\r\n"
-      "Display \"five\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "DONE\r\n" + closing_menu("three.Q-A") +
-      "r\r\n"
-      "Delete the ABORTED file? \r\n"
-      "Delete the ABORTED file? Mq&!x42P\r\n" +
-      title_screen();
+  const std::string expected = title_screen() + kNamePrompt +
+                               "hid\r\n"
+                               "Starting Color (Foreground)? 7\r\n"
+                               "Starting Color (Background)? 0\r\n" +
+                               kMenu +
+                               "&!KWRtu%\r\n"
+                               "\r\n"
+                               "\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "xyz\r\n" + kInput + "Done\r\n" + kInput + "\r\n" + kInput +
+                               "!\r\n" + kMenu +
+                               "a\r\n"
+                               "Parameter 1? p1\r\n"
+                               "Parameter 2? p2\r\n"
+                               "\r\n"
+                               "Ask p1 p2\r\n"
+                               "\r\n"
+                               "CORRECT? n\r\n" +
+                               kMenu +
+                               "&!KWRtu%\r\n"
+                               "\r\n"
+                               "Ask p1 p2\r\n"
+                               "\r\n"
+                               "CORRECT? maybe\r\n"
+                               "\r\n"
+                               "Invalid Response! Try Again!\r\n"
+                               "CORRECT? Y\r\n" +
+                               kMenu +
+                               "&!KWRtu%\r\n"
+                               "\r\n"
+                               "Ask p1 p2\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "d\r\n"
+                               "Text to Display? first\r\n"
+                               "Add | (PIPE)? %k@8w~&zb\r\n"
+                               "Display \"first\"\r\n"
+                               "\r\n"
+                               "CORRECT? x\r\n"
+                               "CORRECT? n\r\n"
+                               "Text to Display? second\r\n"
+                               "Add | (PIPE)? yes\r\n"
+                               "Add | (PIPE)? \r\n"
+                               "Add | (PIPE)? y\r\n"
+                               "Display \"second|\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "D\r\n"
+                               "Text to Display? third\r\n"
+                               "Add | (PIPE)? %k@8w~&zb\r\n"
+                               "Display \"third|\"\r\n"
+                               "\r\n"
+                               "CORRECT? Y\r\n" +
+                               kMenu + "DONE\r\n" + closing_menu("hid.Q-A") +
+                               "x\r\n"
+                               "Invalid Resopnse! Try Again!\r\n" +
+                               closing_menu("hid.Q-A") + "c\r\n" + kMenu +
+                               "e\r\n"
+                               "\r\n"
+                               "EndIF\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "done\r\n" + closing_menu("hid.Q-A") +
+                               "r\r\n"
+                               "Delete the ABORTED file? maybe\r\n"
+                               "Delete the ABORTED file? n\r\n" +
+                               title_screen() + kNamePrompt +
+                               "two\r\n"
+                               "Starting Color (Foreground)? 1\r\n"
+                               "Starting Color (Background)? 2\r\n" +
+                               kMenu +
+                               "&!KWRtu%\r\n"
+                               "\r\n"
+                               "EndIF\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "d\r\n"
+                               "Text to Display? four\r\n"
+                               "Add | (PIPE)? %k@8w~&zb\r\n"
+                               "Display \"four|\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "DONE\r\n" + closing_menu("two.Q-A") +
+                               "R\r\n"
+                               "Delete the ABORTED file? Y\r\n" +
+                               title_screen() + kNamePrompt +
+                               "three\r\n"
+                               "Starting Color (Foreground)? 3\r\n"
+                               "Starting Color (Background)? 4\r\n" +
+                               kMenu +
+                               "d\r\n"
+                               "Text to Display? five\r\n"
+                               "Add | (PIPE)? n\r\n"
+                               "Display \"five\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "DONE\r\n" + closing_menu("three.Q-A") +
+                               "r\r\n"
+                               "Delete the ABORTED file? \r\n"
+                               "Delete the ABORTED file? Mq&!x42P\r\n" +
+                               title_screen();
   EXPECT_TRUE(same_bytes(expected, r.output));
-  EXPECT_TRUE(same_bytes(header() +
-                             "ChangeColor 7 0\r\n"
-                             "\r\n"
-                             "Ask p1 p2\r\n"
-                             "Ask p1 p2\r\n"
-                             "Display \"second|\"\r\n"
-                             "Display \"third|\"\r\n"
-                             "EndIF\r\n",
+  EXPECT_TRUE(same_bytes(header() + "ChangeColor 7 0\r\n"
+                                    "\r\n"
+                                    "Ask p1 p2\r\n"
+                                    "Ask p1 p2\r\n"
+                                    "Display \"second|\"\r\n"
+                                    "Display \"third|\"\r\n"
+                                    "EndIF\r\n",
                          script("HID.Q-A")));
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"HID.Q-A"})
       << "the second and third scripts were deleted";
 }
 
 TEST_F(TranscriptTest, RenamingAfterARedoStartsTheSameFileAfresh) {
-  const Redirected r = run(
-      "ksame\r1\r2\ra\rold\rline\ry\rDONE\rr\rn\r"
-      "ksame\r3\r4\rDONE\rq\r");
+  const Redirected r =
+      run("ksame\r1\r2\ra\rold\rline\ry\rDONE\rr\rn\r"
+          "ksame\r3\r4\rDONE\rq\r");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(same_bytes(header() + "ChangeColor 3 4\r\n", script("SAME.Q-A")));
 }
@@ -580,59 +589,59 @@ TEST_F(TranscriptTest, LineInputOnTheStream) {
                             "DONE\rq\r";
   const Redirected r = run(input);
   EXPECT_EQ(r.exit_status, 0);
-  const std::string expected =
-      title_screen() + kNamePrompt +
-      "a,b\r\n"
-      "\r\n"
-      "Redo from start\r\n" +
-      kNamePrompt +
-      "  ab  ,\r\n"
-      "\r\n"
-      "Redo from start\r\n" +
-      kNamePrompt +
-      "quiz\r\n"
-      "Starting Color (Foreground)? 15\r\n"
-      "Starting Color (Background)? 1\r\n" +
-      kMenu +
-      "a\r\n"
-      "Parameter 1? \"x, y\" z\r\n"
-      "\r\n"
-      "Redo from start\r\n"
-      "Parameter 1? \"x, y\"   \r\n"
-      "Parameter 2? a       b\r\n"
-      "\r\n"
-      "Ask x, y a       b\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "l\r\n" + "Answer #? " + std::string(k72) + "\r\n" + "Answer #" +
-      std::string(k72) + "\r\n" + "\r\n" + "ListAnswer " + std::string(k72) + "\r\n" +
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "L\r\n" + "Answer #? " + std::string(k73) + "\r\n" +
-      // 73 characters do not fit behind "Answer #" and start a new line; the
-      // 84-character confirmation line is printed from column 1 and so stays
-      // one line on the stream.
-      "Answer #\r\n" + std::string(k73) + "\r\n" + "\r\n" + "ListAnswer " +
-      std::string(k73) + "\r\n" +
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "*\r\n" + "\r\n" + "Filename to Display? " + k255 + "\r\n" + "\r\n" +
-      "DisplayFile " + k255 + "\r\n" +
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu +
-      "i\r\n"
-      "IF-->? \r\n"
-      "IF =? \r\n"
-      "\r\n"
-      "IF =\"\"\r\n"
-      "\r\n"
-      "CORRECT? y\r\n" +
-      kMenu + "DONE\r\n" + closing_menu("quiz.Q-A") +
-      "q\r\n"
-      "Writing quiz.Q-A.......\r\n"
-      "\r\n"
-      "Thank's For Using Vantrel\r\n";
+  const std::string expected = title_screen() + kNamePrompt +
+                               "a,b\r\n"
+                               "\r\n"
+                               "Redo from start\r\n" +
+                               kNamePrompt +
+                               "  ab  ,\r\n"
+                               "\r\n"
+                               "Redo from start\r\n" +
+                               kNamePrompt +
+                               "quiz\r\n"
+                               "Starting Color (Foreground)? 15\r\n"
+                               "Starting Color (Background)? 1\r\n" +
+                               kMenu +
+                               "a\r\n"
+                               "Parameter 1? \"x, y\" z\r\n"
+                               "\r\n"
+                               "Redo from start\r\n"
+                               "Parameter 1? \"x, y\"   \r\n"
+                               "Parameter 2? a       b\r\n"
+                               "\r\n"
+                               "Ask x, y a       b\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "l\r\n" + "Answer #? " + std::string(k72) + "\r\n" +
+                               "Answer #" + std::string(k72) + "\r\n" + "\r\n" + "ListAnswer " +
+                               std::string(k72) + "\r\n" +
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "L\r\n" + "Answer #? " + std::string(k73) + "\r\n" +
+                               // 73 characters do not fit behind "Answer #" and start a new line;
+                               // the 84-character confirmation line is printed from column 1 and so
+                               // stays one line on the stream.
+                               "Answer #\r\n" + std::string(k73) + "\r\n" + "\r\n" + "ListAnswer " +
+                               std::string(k73) + "\r\n" +
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "*\r\n" + "\r\n" + "Filename to Display? " + k255 + "\r\n" +
+                               "\r\n" + "DisplayFile " + k255 + "\r\n" +
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "i\r\n"
+                               "IF-->? \r\n"
+                               "IF =? \r\n"
+                               "\r\n"
+                               "IF =\"\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "DONE\r\n" + closing_menu("quiz.Q-A") +
+                               "q\r\n"
+                               "Writing quiz.Q-A.......\r\n"
+                               "\r\n"
+                               "Thank's For Using Vantrel\r\n";
   EXPECT_TRUE(same_bytes(expected, r.output));
   EXPECT_TRUE(same_bytes(header() + "ChangeColor 15 1\r\n" + "Ask x, y a       b\r\n" +
                              "ListAnswer " + std::string(k72) + "\r\n" + "ListAnswer " +
@@ -641,10 +650,102 @@ TEST_F(TranscriptTest, LineInputOnTheStream) {
                          script("QUIZ.Q-A")));
 }
 
+// The stream gets the line as it stands when Enter accepts it, whatever the
+// cursor position, and the answer keeps every character the editor let in.
+TEST_F(TranscriptTest, EditedLinesReachTheStreamAsAccepted) {
+  constexpr char kHome[] = "\x0b";
+  constexpr char kLeft[] = "\x1d";
+  constexpr char kInsert[] = "\x12";
+  constexpr char kDeleteToEnd[] = "\x05";
+  const std::string input =
+      "k"s + "qiz" + kLeft + kLeft + kInsert + "u" + kHome + "\r" + "15\r1\r" + "g\r" +
+      "ab\x01"
+      "\xE1"
+      "cd" +
+      kLeft + kLeft + kDeleteToEnd + "\ry\r" + "d\rx\"y\rN\ry\r" + "DONE\rq\r";
+  const Redirected r = run(input);
+  EXPECT_EQ(r.exit_status, 0);
+  const std::string expected = title_screen() + kNamePrompt + kStart + kMenu +
+                               "g\r\n"
+                               "Choices? ab\x01"
+                               "\xE1\r\n"
+                               "Choicesab\x01"
+                               "\xE1\r\n"
+                               "\r\n"
+                               "Getchoice ab\x01"
+                               "\xE1\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu +
+                               "d\r\n"
+                               "Text to Display? x\"y\r\n"
+                               "Add | (PIPE)? N\r\n"
+                               "Display \"x\"y\"\r\n"
+                               "\r\n"
+                               "CORRECT? y\r\n" +
+                               kMenu + "DONE\r\n" + closing_menu("quiz.Q-A") +
+                               "q\r\n"
+                               "Writing quiz.Q-A.......\r\n"
+                               "\r\n"
+                               "Thank's For Using Vantrel\r\n";
+  EXPECT_TRUE(same_bytes(expected, r.output));
+  EXPECT_TRUE(same_bytes(header() + "ChangeColor 15 1\r\n"
+                                    "Getchoice ab\x01"
+                                    "\xE1\r\n"
+                                    "Display \"x\"y\"\r\n",
+                         script("QUIZ.Q-A")));
+}
+
+// A script name in a directory can outgrow the rest of a row: the closing
+// menu's names and the quit line's full stops then start a new line.
+TEST_F(TranscriptTest, LongScriptNamesFollowTheFitRule) {
+  struct Case {
+    const char* name;
+    std::string typed;    // 71 or 64 characters once ".Q-A" is behind it
+    std::string closing;  // the closing menu's two name rows
+    std::string writing;  // the quit sequence's first line
+  };
+  const std::string d7 = "D1234567/D1234567/D1234567/D1234567/D1234567/D1234567/D1234567/";
+  const std::string d6 = "D1234567/D1234567/D1234567/D1234567/D1234567/D1234567/";
+  const std::vector<Case> cases = {
+      {"71 characters", d7 + "QUIZ",
+       "<Q>uit and SAVE \r\n" + d7 + "QUIZ.Q-A\r\n<C>ontinue to ADD to \r\n" + d7 + "QUIZ.Q-A\r\n",
+       "Writing " + d7 + "QUIZ.Q-A\r\n.......\r\n"},
+      {"64 characters", d6 + "QUIZAB",
+       "<Q>uit and SAVE " + d6 + "QUIZAB.Q-A\r\n<C>ontinue to ADD to \r\n" + d6 + "QUIZAB.Q-A\r\n",
+       "Writing " + d6 + "QUIZAB.Q-A.......\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir here;
+    std::filesystem::create_directories(here.path() + "/" + d7);
+    const Redirected r =
+        run_redirected(VANTREL_BINARY, here.path(), "k" + c.typed + "\r15\r1\rDONE\rq\r");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(same_bytes(title_screen() + kNamePrompt + c.typed +
+                               "\r\n"
+                               "Starting Color (Foreground)? 15\r\n"
+                               "Starting Color (Background)? 1\r\n" +
+                               kMenu +
+                               "DONE\r\n"
+                               "OPTIONS:\r\n"
+                               "====================================\r\n" +
+                               c.closing +
+                               "<R>edo the WHOLE questionnaire\r\n"
+                               "====================================\r\n"
+                               "Option? q\r\n" +
+                               c.writing +
+                               "\r\n"
+                               "Thank's For Using Vantrel\r\n",
+                           r.output));
+    EXPECT_TRUE(same_bytes(header() + "ChangeColor 15 1\r\n",
+                           read_file(here.path() + "/" + c.typed + ".Q-A")));
+  }
+}
+
 TEST_F(TranscriptTest, EmptyNameAndEmptyColoursAreAskedAgain) {
   const Redirected r = run("k\r\"\"\r  \rquiz\r\r15\r\r1\rDONE\rq\r");
   EXPECT_EQ(r.exit_status, 0);
-  const std::string again = kNamePrompt.substr(0, 0);
   EXPECT_TRUE(same_bytes(title_screen() + kNamePrompt +
                              "\r\n"
                              "You MUST use a FILENAME!\r\n"
@@ -681,11 +782,6 @@ struct EndOfInputCase {
   bool script_expected;  // false: no script was created
 };
 
-const std::string kStart =
-    "quiz\r\n"
-    "Starting Color (Foreground)? 15\r\n"
-    "Starting Color (Background)? 1\r\n";
-
 TEST_F(TranscriptTest, EndOfInputInLineInputReportsTheQuestionsLine) {
   const std::string start = kNamePrompt + kStart + kMenu;
   const std::vector<EndOfInputCase> cases = {
@@ -693,8 +789,7 @@ TEST_F(TranscriptTest, EndOfInputInLineInputReportsTheQuestionsLine) {
       {"file name, partly typed", "qui", kNamePrompt, 45, "", false},
       {"file name after an empty one", "\r",
        kNamePrompt + "\r\nYou MUST use a FILENAME!\r\n\r\n" + kNamePrompt, 45, "", false},
-      {"foreground", "quiz\r", kNamePrompt + "quiz\r\nStarting Color (Foreground)? ", 95, "",
-       true},
+      {"foreground", "quiz\r", kNamePrompt + "quiz\r\nStarting Color (Foreground)? ", 95, "", true},
       {"background", "quiz\r15\r",
        kNamePrompt + "quiz\r\nStarting Color (Foreground)? 15\r\nStarting Color (Background)? ",
        105, "", true},
@@ -710,13 +805,12 @@ TEST_F(TranscriptTest, EndOfInputInLineInputReportsTheQuestionsLine) {
       {"Display's CORRECT", "quiz\r15\r1\rd\rhi\rn\r",
        start + "d\r\nText to Display? hi\r\nAdd | (PIPE)? n\r\nDisplay \"hi\"\r\n\r\nCORRECT? ",
        337, "", true},
-      {"Foreground Color", "quiz\r15\r1\rc\r", start + "c\r\nForeground Color? ", 365, "",
-       true},
+      {"Foreground Color", "quiz\r15\r1\rc\r", start + "c\r\nForeground Color? ", 365, "", true},
       {"Background Color", "quiz\r15\r1\rc\r1\r",
        start + "c\r\nForeground Color? 1\r\nBackground Color? ", 375, "", true},
       {"Parameter 1", "quiz\r15\r1\ra\r", start + "a\r\nParameter 1? ", 445, "", true},
-      {"Parameter 2", "quiz\r15\r1\ra\rx\r", start + "a\r\nParameter 1? x\r\nParameter 2? ",
-       455, "", true},
+      {"Parameter 2", "quiz\r15\r1\ra\rx\r", start + "a\r\nParameter 1? x\r\nParameter 2? ", 455,
+       "", true},
       {"IF-->", "quiz\r15\r1\ri\r", start + "i\r\nIF-->? ", 525, "", true},
       {"IF value", "quiz\r15\r1\ri\rX\r", start + "i\r\nIF-->? X\r\nIF X=? ", 545, "", true},
       {"ListAnswer", "quiz\r15\r1\rl\r", start + "l\r\nAnswer #? ", 901, "", true},
@@ -727,12 +821,11 @@ TEST_F(TranscriptTest, EndOfInputInLineInputReportsTheQuestionsLine) {
       {"Choices", "quiz\r15\r1\rg\r", start + "g\r\nChoices? ", 2001, "", true},
       {"OutputAnswer", "quiz\r15\r1\ro\r", start + "o\r\nAnswer #? ", 3001, "", true},
       {"Flag Letter", "quiz\r15\r1\rs\r", start + "s\r\nFlag Letter? ", 4001, "", true},
-      {"Flag Number", "quiz\r15\r1\rs\rA\r", start + "s\r\nFlag Letter? A\r\nFlag Number? ",
-       4002, "", true},
+      {"Flag Number", "quiz\r15\r1\rs\rA\r", start + "s\r\nFlag Letter? A\r\nFlag Number? ", 4002,
+       "", true},
       {"OFF/ON", "quiz\r15\r1\rs\rA\r1\r",
        start + "s\r\nFlag Letter? A\r\nFlag Number? 1\r\nOFF/ON? ", 4006, "", true},
-      {"Set to what Level", "quiz\r15\r1\r#\r", start + "#\r\nSet to what Level? ", 7001, "",
-       true},
+      {"Set to what Level", "quiz\r15\r1\r#\r", start + "#\r\nSet to what Level? ", 7001, "", true},
       {"Filename to Display", "quiz\r15\r1\r*\r", start + "*\r\n\r\nFilename to Display? ", 8002,
        "", true},
       {"delete question", "quiz\r15\r1\re\ry\rDONE\rr\r",
@@ -751,9 +844,13 @@ TEST_F(TranscriptTest, EndOfInputInLineInputReportsTheQuestionsLine) {
     EXPECT_TRUE(same_bytes(title_screen() + c.shown + eof_report(c.line), masked));
     if (addresses.size() == 1) {
       const auto [it, fresh] = address_of_line.emplace(c.line, addresses[0]);
-      if (!fresh) EXPECT_EQ(it->second, addresses[0]) << "one step, one address";
+      if (!fresh) {
+        EXPECT_EQ(it->second, addresses[0]) << "one step, one address";
+      }
       for (const auto& [line, address] : address_of_line) {
-        if (line != c.line) EXPECT_NE(address, addresses[0]) << "the same as line " << line;
+        if (line != c.line) {
+          EXPECT_NE(address, addresses[0]) << "the same as line " << line;
+        }
       }
     }
     if (c.script_expected) {
@@ -787,8 +884,8 @@ TEST_F(TranscriptTest, CtrlCInLineInputEndsWithTheBreakReport) {
            "e\r\n\r\nEndIF\r\n\r\nCORRECT? *Break*",
        "ClearScreen\r\nQuit \r\n", true},
       {"delete question", "quiz\r15\r1\rDONE\rr\r"s + kCtrlC,
-       start + "DONE\r\n" + closing_menu("quiz.Q-A") + "r\r\nDelete the ABORTED file? *Break*",
-       "", true},
+       start + "DONE\r\n" + closing_menu("quiz.Q-A") + "r\r\nDelete the ABORTED file? *Break*", "",
+       true},
   };
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -884,9 +981,9 @@ TimedRun run_with_limit(const std::string& dir, std::string_view input,
 // can write: the header, the starting-colour line, then command lines.
 std::string script_fault(const std::string& file) {
   static const std::vector<std::string> kWords = {
-      "Ask ",      "ChangeColor ", "ClearScreen",  "Display ", "DisplayFile ",
-      "EndIF",     "Getchoice ",   "IF ",          "ListAnswer ", "OutputAnswer ",
-      "PostInfo ", "Quit ",        "SetFlag ",     "SetSecurity "};
+      "Ask ",      "ChangeColor ", "ClearScreen", "Display ",    "DisplayFile ",
+      "EndIF",     "Getchoice ",   "IF ",         "ListAnswer ", "OutputAnswer ",
+      "PostInfo ", "Quit ",        "SetFlag ",    "SetSecurity "};
   if (file.size() < 2 || file.compare(file.size() - 2, 2, "\r\n") != 0)
     return "does not end with a line end";
   if (file.rfind(header(), 0) != 0) return "does not begin with the header";
@@ -918,8 +1015,9 @@ class InputMaker {
   std::string make() {
     std::string input;
     if (chance(90)) input += "k";
-    if (chance(85)) input += "f" + std::to_string(pick(10)) + "\r" + std::to_string(pick(16)) +
-                             "\r" + std::to_string(pick(8)) + "\r";
+    if (chance(85))
+      input += "f" + std::to_string(pick(10)) + "\r" + std::to_string(pick(16)) + "\r" +
+               std::to_string(pick(8)) + "\r";
     const int tokens = 10 + pick(120);
     for (int i = 0; i < tokens; ++i) {
       input += token();
@@ -936,30 +1034,31 @@ class InputMaker {
     return options[pick(static_cast<int>(N))];
   }
 
+  enum class Token { kMenuInput, kAnswer, kName, kText, kControl, kHighByte };
+
   std::string token() {
     static const char* const kMenuInputs[] = {
-        "a", "A", "c", "C", "d", "D", "e", "E", "g", "G", "i", "I", "l", "L", "o", "O", "s",
-        "S", "p", "P", "q", "Q", "#", "@", "*", "!", "DONE", "done", "&!KWRtu%", "Done"};
-    static const char* const kAnswers[] = {"y", "Y", "n", "N", "c", "C", "r", "R", "q",
-                                           "Q", "%k@8w~&zb", "Mq&!x42P", "yes", ""};
-    switch (pick(10)) {
-      case 0:
-      case 1:
-      case 2:
+        "a", "A", "c", "C", "d", "D", "e", "E", "g", "G", "i", "I",    "l",    "L",        "o",
+        "O", "s", "S", "p", "P", "q", "Q", "#", "@", "*", "!", "DONE", "done", "&!KWRtu%", "Done"};
+    static const char* const kAnswers[] = {"y", "Y", "n", "N",         "c",        "C",   "r",
+                                           "R", "q", "Q", "%k@8w~&zb", "Mq&!x42P", "yes", ""};
+    // Weights in the order of Token.
+    std::discrete_distribution<int> kind({30, 30, 10, 10, 10, 10});
+    switch (static_cast<Token>(kind(rng_))) {
+      case Token::kMenuInput:
         return one_of(kMenuInputs);
-      case 3:
-      case 4:
-      case 5:
+      case Token::kAnswer:
         return one_of(kAnswers);
-      case 6:
+      case Token::kName:
         return "f" + std::to_string(pick(10));
-      case 7:
+      case Token::kText:
         return text(1 + pick(chance(10) ? 300 : 12));
-      case 8:
+      case Token::kControl:
         return control_bytes();
-      default:
-        return std::string(1, static_cast<char>(128 + pick(128)));
+      case Token::kHighByte:
+        break;
     }
+    return std::string(1, static_cast<char>(128 + pick(128)));
   }
 
   // Printable text without path separators or colons, so that a name typed
@@ -972,9 +1071,9 @@ class InputMaker {
   }
 
   std::string control_bytes() {
-    static const char* const kKeys[] = {kBackspace, kTab, kLineFeed, kEsc, "\x00", "\x01",
-                                        "\x12",     "\x05", "\x0b",  "\x0e", "\x1c", "\x1d",
-                                        "\x14",     "\x02", "\x06",  "\x07", "\x7f"};
+    static const char* const kKeys[] = {kBackspace, kTab,   kLineFeed, kEsc,   "\x00", "\x01",
+                                        "\x12",     "\x05", "\x0b",    "\x0e", "\x1c", "\x1d",
+                                        "\x14",     "\x02", "\x06",    "\x07", "\x7f"};
     // A break ends the run, so it stays rare.
     if (chance(4)) return kCtrlC;
     const char* key = one_of(kKeys);
@@ -987,8 +1086,8 @@ class InputMaker {
 TEST_F(TranscriptTest, RandomInputNeverCrashesOrHangs) {
   InputMaker maker(20240611u);
   const auto started = std::chrono::steady_clock::now();
-  int runs = 0, with_script = 0;
-  for (; runs < 300; ++runs) {
+  int runs = 0, with_script = 0, confirmed = 0, closing = 0;
+  for (; runs < 400; ++runs) {
     if (std::chrono::steady_clock::now() - started > std::chrono::seconds(18)) break;
     const std::string input = maker.make();
     SCOPED_TRACE("run " + std::to_string(runs) + ", input: " + printable(input));
@@ -996,6 +1095,8 @@ TEST_F(TranscriptTest, RandomInputNeverCrashesOrHangs) {
     const TimedRun r = run_with_limit(here.path(), input, std::chrono::seconds(10));
     ASSERT_FALSE(r.hung) << "no end within 10 s";
     ASSERT_EQ(r.exit_status, 0);
+    confirmed += r.output.find("CORRECT? ") != std::string::npos;
+    closing += r.output.find("Option? ") != std::string::npos;
     for (const std::string& name : files_in(here.path())) {
       const std::string fault = script_fault(read_file(here.file(name)));
       EXPECT_EQ(fault, "") << name;
@@ -1003,7 +1104,10 @@ TEST_F(TranscriptTest, RandomInputNeverCrashesOrHangs) {
     }
   }
   EXPECT_GE(runs, 100) << "too few runs in the time";
+  // The input must get deep enough to be worth its time.
   EXPECT_GT(with_script, runs / 2) << "the input rarely got as far as a script";
+  EXPECT_GT(confirmed, runs / 2) << "the input rarely got as far as a confirmation";
+  EXPECT_GT(closing, runs / 5) << "the input rarely got as far as the closing menu";
 }
 
 }  // namespace

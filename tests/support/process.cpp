@@ -54,10 +54,15 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-Redirected run_redirected(const std::string& binary, const std::string& dir,
-                          std::string_view input) {
-  // The input goes through a file, so that a large one cannot block the writer.
-  const std::string in_path = dir + "/.stdin";
+Redirected run_redirected(const std::string& binary, const std::string& dir, std::string_view input,
+                          const std::vector<std::string>& wrapper) {
+  // The input goes through a file, so that a large one cannot block the
+  // writer; it stays out of dir, which a test may have made full or read-only.
+  char in_template[] = "/tmp/vantrel-stdin-XXXXXX";
+  const int in_file = mkstemp(in_template);
+  if (in_file < 0) throw std::runtime_error("mkstemp failed");
+  close(in_file);
+  const std::string in_path = in_template;
   {
     std::ofstream in(in_path, std::ios::binary);
     in.write(input.data(), static_cast<std::streamsize>(input.size()));
@@ -74,7 +79,12 @@ Redirected run_redirected(const std::string& binary, const std::string& dir,
     // No controlling terminal: the program must not find one to draw on.
     setsid();
     if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> args = wrapper;
+    args.push_back(binary);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(out_pipe[1]);

@@ -35,9 +35,10 @@ struct Redirected {
 };
 
 // Runs binary in dir with input as its standard input and its standard
-// output captured.
-Redirected run_redirected(const std::string& binary, const std::string& dir,
-                          std::string_view input);
+// output captured; `wrapper` (a command and its arguments, such as setpriv)
+// runs it when given.
+Redirected run_redirected(const std::string& binary, const std::string& dir, std::string_view input,
+                          const std::vector<std::string>& wrapper = {});
 
 class PtyRun {
  public:
