@@ -11,7 +11,6 @@
 namespace vantrel::testing {
 namespace {
 
-const std::string kKeyLine = std::string(29, ' ') + "-> Press Any Key <-";
 const std::string kPrompt = "What FILENAME will you use (NO EXTENSION!)?";
 
 termios settings_of(int master) {
@@ -33,7 +32,7 @@ class ExitPathTest : public ::testing::Test {
 TEST_F(ExitPathTest, RawModeWhileRunningAndSettingsGivenBackAfterQuit) {
   PtyRun run(VANTREL_BINARY, dir.path());
   const termios before = settings_of(run.master());
-  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  ASSERT_TRUE(run.wait_title());
   const termios during = settings_of(run.master());
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
   EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
@@ -63,9 +62,7 @@ TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
     SCOPED_TRACE(c.name);
     PtyRun run(VANTREL_BINARY, dir.path());
     const termios before = settings_of(run.master());
-    ASSERT_TRUE(run.wait_row(20, kKeyLine));
-    run.send("x");
-    ASSERT_TRUE(run.wait_row(1, kPrompt));
+    ASSERT_TRUE(run.reach_name_prompt());
     run.send("abc");
     ASSERT_TRUE(run.wait_row(1, kPrompt + " abc"));
     c.make_break(run);
@@ -82,11 +79,11 @@ TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
 
 TEST_F(ExitPathTest, CtrlCAtTheTitleIsAKeyButSigintIsABreak) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  ASSERT_TRUE(run.wait_title());
   run.send("\x03");
   ASSERT_TRUE(run.wait_row(1, kPrompt));
   PtyRun second(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(second.wait_row(20, kKeyLine));
+  ASSERT_TRUE(second.wait_title());
   second.kill_program(SIGINT);
   ASSERT_TRUE(
       second.wait_until([](const VtermScreen& s) { return s.row_text(21).find("*Break*") == 0; }));
@@ -97,9 +94,7 @@ TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {
     SCOPED_TRACE(signo);
     ScratchDir here;
     PtyRun run(VANTREL_BINARY, here.path());
-    ASSERT_TRUE(run.wait_row(20, kKeyLine));
-    run.send("x");
-    ASSERT_TRUE(run.wait_row(1, kPrompt));
+    ASSERT_TRUE(run.reach_name_prompt());
     run.send("quiz\r15\r1\rq\ry\r");
     ASSERT_TRUE(run.wait_until([](const VtermScreen& s) { return s.row_text(19).size() > 10; }));
     run.kill_program(signo);
@@ -111,9 +106,7 @@ TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {
 
 TEST_F(ExitPathTest, ClosedTerminalClosesTheScript) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, kKeyLine));
-  run.send("x");
-  ASSERT_TRUE(run.wait_row(1, kPrompt));
+  ASSERT_TRUE(run.reach_name_prompt());
   run.send("quiz\r15\r1\r@\ry\r");
   ASSERT_TRUE(run.wait_until([](const VtermScreen& s) { return s.row_text(19).size() > 10; }));
   run.close_master();
@@ -124,15 +117,13 @@ TEST_F(ExitPathTest, ClosedTerminalClosesTheScript) {
 
 TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, kKeyLine));
+  ASSERT_TRUE(run.wait_title());
   run.resize(20, 60);
   ASSERT_TRUE(run.wait_until([](const VtermScreen& s) {
     return s.row_text(1).find("at least 80x25") != std::string::npos;
   }));
   run.resize(25, 80);
-  ASSERT_TRUE(run.wait_row(20, kKeyLine));
-  run.send("x");
-  ASSERT_TRUE(run.wait_row(1, kPrompt));
+  ASSERT_TRUE(run.reach_name_prompt());
 }
 
 }  // namespace

@@ -154,9 +154,7 @@ TEST_F(FileFaultTest, WriteProtectedMediumRefusesTheCreate) {
 
 TEST_F(FileFaultTest, SecondVantrelOnTheSameScriptIsRefused) {
   PtyRun first(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(first.wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"));
-  first.send("x");
-  ASSERT_TRUE(first.wait_row(1, kNamePrompt.substr(0, kNamePrompt.size() - 1)));
+  ASSERT_TRUE(first.reach_name_prompt());
   first.send("quiz\r");
   ASSERT_TRUE(first.wait_row(2, "Starting Color (Foreground)?"));
   const Redirected second = run_redirected(VANTREL_BINARY, dir.path(), " \rQUIZ\r1\r2\r");
@@ -169,9 +167,7 @@ TEST_F(FileFaultTest, SecondVantrelOnTheSameScriptIsRefused) {
 
 TEST_F(FileFaultTest, DeletingAScriptRemovedInTheMeantime) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"));
-  run.send("x");
-  ASSERT_TRUE(run.wait_row(1, kNamePrompt.substr(0, kNamePrompt.size() - 1)));
+  ASSERT_TRUE(run.reach_name_prompt());
   run.send("quiz\r15\r1\rDONE\rr\r");
   ASSERT_TRUE(run.wait_row(1, "Delete the ABORTED file?"));
   ASSERT_EQ(unlink(dir.file("QUIZ.Q-A").c_str()), 0);

@@ -28,7 +28,7 @@ void expect_row(const VtermScreen& s, int row, const std::string& text, int fg, 
 TEST(Session, MenuConfirmationAndClosingMenuCellByCell) {
   ScratchDir dir;
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"));
+  ASSERT_TRUE(run.wait_title());
   run.send("\r");
   ASSERT_TRUE(run.wait_row(1, "What FILENAME will you use (NO EXTENSION!)?"));
   run.send("quiz\r15\r1\r");

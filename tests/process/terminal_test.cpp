@@ -27,7 +27,7 @@ class TerminalTest : public ::testing::Test {
 
 TEST_F(TerminalTest, TitleScreenCellByCell) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"));
+  ASSERT_TRUE(run.wait_title());
   const VtermScreen& s = run.screen();
   const std::string line1 = s.row_text(1);
   EXPECT_EQ(line1.size(), 69u);
@@ -61,7 +61,7 @@ TEST_F(TerminalTest, TitleScreenCellByCell) {
 
 TEST_F(TerminalTest, NamingPromptAndEditorKeys) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  ASSERT_TRUE(run.wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"));
+  ASSERT_TRUE(run.wait_title());
   run.send("\x1bOP");  // F1, a two-byte key, leaves the title screen too
   const std::string prompt = "What FILENAME will you use (NO EXTENSION!)? ";
   ASSERT_TRUE(run.wait_row(1, prompt.substr(0, prompt.size() - 1)));

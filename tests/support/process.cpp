@@ -177,6 +177,14 @@ bool PtyRun::wait_row(int row, std::string_view text, int timeout_ms) {
   return wait_until([&](const VtermScreen& s) { return s.row_text(row) == text; }, timeout_ms);
 }
 
+bool PtyRun::wait_title() { return wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"); }
+
+bool PtyRun::reach_name_prompt() {
+  if (!wait_title()) return false;
+  send("x");
+  return wait_row(1, "What FILENAME will you use (NO EXTENSION!)?");
+}
+
 int PtyRun::wait_exit(int timeout_ms) {
   const std::int64_t deadline = now_ms() + timeout_ms;
   while (!exited_) {

@@ -54,6 +54,11 @@ class PtyRun {
   bool wait_until(const std::function<bool(const VtermScreen&)>& pred, int timeout_ms = 5000);
   // Waits until row shows text (from column 1, trailing blanks ignored).
   bool wait_row(int row, std::string_view text, int timeout_ms = 5000);
+  // Waits for the title screen's key line.
+  bool wait_title();
+  // Waits for the title screen, leaves it with a key and waits for the
+  // file-name prompt.
+  bool reach_name_prompt();
   // Waits for the program to end; its exit status, or -1.
   int wait_exit(int timeout_ms = 5000);
   // Sets the pty's window size (the kernel signals the program).
