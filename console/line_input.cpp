@@ -105,7 +105,9 @@ std::string line_input(std::string_view prompt) {
   for (;;) {
     // The prompt wraps where it reaches the edge; it is never moved whole.
     c.print(prompt, false, false);
-    c.print("? ", false, false);
+    // "?" and " " are prints of their own, each under the fit rule.
+    c.print("?", false);
+    c.print(" ", false);
     const std::string line = edit_line(c);
     if (!c.stdout_is_console()) c.print(line, true, false);
     if (std::optional<std::string> answer = scan_answer(line)) return *answer;
