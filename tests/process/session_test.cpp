@@ -21,7 +21,9 @@ void expect_row(const VtermScreen& s, int row, const std::string& text, int fg, 
   for (int c = 1; c <= 80; ++c) {
     const TermCell cell = s.cell(row, c);
     EXPECT_EQ(cell.bg, bg) << "background at " << row << "," << c;
-    if (cell.ch != U' ') EXPECT_EQ(cell.fg, fg) << "foreground at " << row << "," << c;
+    if (cell.ch != U' ') {
+      EXPECT_EQ(cell.fg, fg) << "foreground at " << row << "," << c;
+    }
   }
 }
 

@@ -1025,76 +1025,6 @@ TEST_F(TranscriptTest, CtrlCAtTheTitleIsAnOrdinaryKey) {
 
 // --- Random input -----------------------------------------------------------
 
-struct TimedRun {
-  bool hung = false;
-  int exit_status = -1;
-  std::string output;
-};
-
-// Like run_redirected, but kills the program when it runs past the limit.
-TimedRun run_with_limit(const std::string& dir, std::string_view input,
-                        std::chrono::milliseconds limit) {
-  const std::string in_path = dir + "/.stdin";
-  {
-    std::ofstream in(in_path, std::ios::binary);
-    in.write(input.data(), static_cast<std::streamsize>(input.size()));
-  }
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in_fd = open(in_path.c_str(), O_RDONLY);
-    dup2(in_fd, STDIN_FILENO);
-    dup2(out_pipe[1], STDOUT_FILENO);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    setsid();
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(VANTREL_BINARY, VANTREL_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  TimedRun result;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  char buffer[65536];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.hung = true;
-      break;
-    }
-    pollfd pfd{out_pipe[0], POLLIN, 0};
-    const int ready = poll(&pfd, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) continue;
-    const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    // A runaway program must not exhaust memory before its limit is up.
-    if (result.output.size() < (std::size_t{1} << 22))
-      result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out_pipe[0]);
-  // The program may close its output and still run: the limit holds for the
-  // wait as well.
-  int status = 0;
-  while (!result.hung && waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      result.hung = true;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  if (result.hung) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  unlink(in_path.c_str());
-  return result;
-}
-
 // Why a script is malformed, or empty when every line has a form the builder
 // can write: the header, the starting-colour line, then command lines.
 std::string script_fault(const std::string& file) {
@@ -1216,7 +1146,7 @@ TEST_F(TranscriptTest, RandomInputNeverCrashesOrHangs) {
     const std::string input = maker.make();
     SCOPED_TRACE("run " + std::to_string(runs) + ", input: " + printable(input));
     ScratchDir here;
-    const TimedRun r = run_with_limit(here.path(), input, std::chrono::seconds(10));
+    const Redirected r = run_redirected(VANTREL_BINARY, here.path(), input, {}, 10000);
     ASSERT_FALSE(r.hung) << "no end within 10 s";
     ASSERT_EQ(r.exit_status, 0);
     confirmed += r.output.find("CORRECT? ") != std::string::npos;

@@ -55,7 +55,7 @@ bool file_exists(const std::string& path) {
 }
 
 Redirected run_redirected(const std::string& binary, const std::string& dir, std::string_view input,
-                          const std::vector<std::string>& wrapper) {
+                          const std::vector<std::string>& wrapper, int limit_ms) {
   // The input goes through a file, so that a large one cannot block the
   // writer; it stays out of dir, which a test may have made full or read-only.
   char in_template[] = "/tmp/vantrel-stdin-XXXXXX";
@@ -89,17 +89,39 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
   }
   close(out_pipe[1]);
   Redirected result;
+  const std::int64_t deadline = now_ms() + limit_ms;
   char buffer[65536];
   for (;;) {
+    const std::int64_t left = deadline - now_ms();
+    if (left <= 0) {
+      result.hung = true;
+      break;
+    }
+    pollfd pfd{out_pipe[0], POLLIN, 0};
+    const int ready = poll(&pfd, 1, static_cast<int>(left));
+    if (ready <= 0) continue;
     const ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
+    // A runaway program must not exhaust memory before its limit is up.
+    if (result.output.size() < (std::size_t{1} << 26))
+      result.output.append(buffer, static_cast<std::size_t>(n));
   }
   close(out_pipe[0]);
+  // The program may close its output and still run: the limit holds for the
+  // wait as well.
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  while (!result.hung && wait4(pid, &status, WNOHANG, &usage) != pid) {
+    if (now_ms() >= deadline)
+      result.hung = true;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (result.hung) {
+    ::kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &usage);
+  }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.max_rss_kb = usage.ru_maxrss;
   unlink(in_path.c_str());
@@ -177,7 +199,9 @@ bool PtyRun::wait_row(int row, std::string_view text, int timeout_ms) {
   return wait_until([&](const VtermScreen& s) { return s.row_text(row) == text; }, timeout_ms);
 }
 
-bool PtyRun::wait_title() { return wait_row(20, std::string(29, ' ') + "-> Press Any Key <-"); }
+bool PtyRun::wait_title() {
+  return wait_row(20, std::string(29, ' ') + "-> Press Any Key <-");
+}
 
 bool PtyRun::reach_name_prompt() {
   if (!wait_title()) return false;

@@ -32,13 +32,14 @@ struct Redirected {
   int exit_status = -1;  // -1 when it did not exit normally
   std::string output;
   long max_rss_kb = 0;  // the peak resident memory of the run
+  bool hung = false;    // killed at the time limit
 };
 
 // Runs binary in dir with input as its standard input and its standard
 // output captured; `wrapper` (a command and its arguments, such as setpriv)
-// runs it when given.
+// runs it when given. A run still going after limit_ms is killed.
 Redirected run_redirected(const std::string& binary, const std::string& dir, std::string_view input,
-                          const std::vector<std::string>& wrapper = {});
+                          const std::vector<std::string>& wrapper = {}, int limit_ms = 60000);
 
 class PtyRun {
  public:
