@@ -1,7 +1,14 @@
 // Vantrel: writes questionnaire scripts for a bulletin-board system, one
 // confirmed line at a time.
-#include <string_view>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/arguments.h"
 #include "app/end_of_program.h"
 #include "builder/session.h"
 #include "console/console.h"
@@ -27,7 +34,29 @@ void show_on_console(std::string_view bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  using vantrel::app::Invocation;
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  switch (vantrel::app::parse_arguments(args)) {
+    case Invocation::kHelp:
+      std::fputs(vantrel::app::usage_text().c_str(), stdout);
+      return 0;
+    case Invocation::kVersion:
+      std::fputs(vantrel::app::version_text().c_str(), stdout);
+      return 0;
+    case Invocation::kUsageError:
+      std::fputs(vantrel::app::usage_error_text(args.front()).c_str(), stderr);
+      return 2;
+    case Invocation::kRun:
+      break;
+  }
+  // A terminal that cannot draw the screen gets a clear word instead of garbage.
+  const bool draws_screen = isatty(STDOUT_FILENO) == 1 || isatty(STDIN_FILENO) == 1;
+  if (draws_screen && vantrel::app::terminal_lacks_screen(std::getenv("TERM"))) {
+    std::fputs("vantrel: needs a colour terminal of at least 80x25 (set TERM, e.g. TERM=xterm)\n",
+               stderr);
+    return 1;
+  }
   vantrel::console::console().start();
   // The close at program end: whatever was confirmed reaches the file.
   vantrel::app::register_closing([] { g_script.close_all(); });

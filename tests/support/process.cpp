@@ -129,7 +129,7 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
 }
 
 PtyRun::PtyRun(const std::string& binary, const std::string& dir, int rows, int cols,
-               std::vector<std::string> env)
+               std::vector<std::string> env, std::vector<std::string> args)
     : screen_(rows, cols) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -141,7 +141,10 @@ PtyRun::PtyRun(const std::string& binary, const std::string& dir, int rows, int 
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    execle(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr), envp.data());
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -44,7 +44,8 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
 class PtyRun {
  public:
   PtyRun(const std::string& binary, const std::string& dir, int rows = 25, int cols = 80,
-         std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8"});
+         std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8"},
+         std::vector<std::string> args = {});
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
