@@ -96,6 +96,9 @@ void Console::begin_step(int line) {
 }
 
 void Console::break_check() {
+  // The keyboard side: keys typed at any time are taken in, so that the
+  // terminal's break key is seen at every step.
+  if (terminal_.stdin_is_tty()) fill_queue(false);
   handle_wake();
   if (take_signal(SignalEvent::kBreak)) report_break();
 }
@@ -136,6 +139,18 @@ Console::Read Console::next_line_key(Key& key) {
   }
 }
 
+Console::Wake Console::wait_readable(int fd, int timeout_ms) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kError;
+  if (ready == 0) return Wake::kTimeout;
+  if (fds[1].fd >= 0 && fds[1].revents != 0) {
+    drain_signal_wake();
+    return Wake::kSignal;
+  }
+  return Wake::kReady;  // a hang-up or an error too: the read tells which
+}
+
 Console::Fill Console::fill_queue(bool block) {
   if (!terminal_.stdin_is_tty()) {
     if (input_pos_ == input_.size()) {
@@ -143,12 +158,17 @@ Console::Fill Console::fill_queue(bool block) {
       // A program driving this one through pipes must see the prompt first.
       flush();
       input_.resize(kInputBlock);
-      const ssize_t n = ::read(STDIN_FILENO, input_.data(), input_.size());
-      if (n < 0 && errno == EINTR) {
-        input_.clear();
-        input_pos_ = 0;
-        return Fill::kInterrupted;
+      ssize_t n = -1;
+      for (;;) {
+        if (wait_readable(STDIN_FILENO, -1) == Wake::kSignal) {
+          input_.clear();
+          input_pos_ = 0;
+          return Fill::kInterrupted;
+        }
+        n = ::read(STDIN_FILENO, input_.data(), input_.size());
+        if (n >= 0 || (errno != EINTR && errno != EAGAIN)) break;
       }
+      // An input that cannot be read any more has come to its end.
       input_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       input_pos_ = 0;
       if (n <= 0) {
@@ -160,41 +180,44 @@ Console::Fill Console::fill_queue(bool block) {
     return Fill::kGotInput;
   }
 
-  std::vector<KeyEvent> events;
   bool drew = false;
   for (;;) {
-    int timeout = decoder_.timeout_ms(now_ms());
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    // Keys typed ahead are all taken in before the screen is drawn once.
-    if (poll(&pfd, 1, 0) == 0 && block && !drew) {
-      flush();
-      drew = true;
+    Wake wake = wait_readable(STDIN_FILENO, 0);
+    if (wake == Wake::kTimeout && block) {
+      // Keys typed ahead are all taken in before the screen is drawn once.
+      if (!drew) {
+        flush();
+        drew = true;
+      }
+      wake = wait_readable(STDIN_FILENO, decoder_.timeout_ms(now_ms()));
     }
-    if (!block) timeout = 0;
-    const int ready = poll(&pfd, 1, timeout);
-    if (ready < 0) {
-      if (errno == EINTR) return Fill::kInterrupted;
-      app::end_program();
+    switch (wake) {
+      case Wake::kSignal:
+        return Fill::kInterrupted;
+      case Wake::kError:
+        app::end_program();
+      case Wake::kTimeout:
+        decoder_.expire(now_ms(), events_);
+        break;
+      case Wake::kReady: {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) return Fill::kInterrupted;
+        if (n < 0 && errno == EAGAIN) continue;
+        // The terminal is gone (its other side closed): like a hang-up.
+        if (n <= 0) app::end_program();
+        decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+        break;
+      }
     }
-    if (ready == 0) {
-      decoder_.expire(now_ms(), events);
-    } else {
-      char buffer[4096];
-      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) return Fill::kInterrupted;
-      if (n < 0 && errno == EAGAIN) continue;
-      // The terminal is gone (its other side closed): like a hang-up.
-      if (n <= 0) app::end_program();
-      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events);
-    }
-    for (const KeyEvent& event : events) {
+    for (const KeyEvent& event : events_) {
       if (event.is_break)
         request_break();
       else
         keys_.push_back(event.key);
     }
-    const bool got = !events.empty();
-    events.clear();
+    const bool got = !events_.empty();
+    events_.clear();
     if (got || !block) return Fill::kGotInput;
   }
 }
@@ -219,13 +242,19 @@ void Console::draw() {
     return;
   }
   too_small_ = false;
+  renderer_.set_terminal_rows(size.rows);
   renderer_.render(screen_, screen_.take_bell(), screen_out_);
-  if (!screen_out_.empty()) write_all(terminal_.screen_fd(), screen_out_);
+  if (!screen_out_.empty() && !write_all(terminal_.screen_fd(), screen_out_)) {
+    // The terminal took no more: it is gone, or shows something unknown.
+    renderer_.invalidate();
+    note_hang_up();
+  }
   screen_out_.clear();
 }
 
 void Console::stream_put(std::string_view text, bool fit, bool line_end) {
-  if (fit && static_cast<int>(text.size()) > kPendingWrap - stream_col_ && stream_col_ != 1) {
+  if (fit && !text.empty() && static_cast<int>(text.size()) > kPendingWrap - stream_col_ &&
+      stream_col_ != 1) {
     stream_out_ += kLineEnd;
     stream_col_ = 1;
   }
@@ -264,7 +293,7 @@ void Console::stream_flush() {
 }
 
 void Console::set_report_mode() {
-  screen_.set_full_screen_breaks(true);
+  screen_.set_report_mode(true);
 }
 
 void Console::discard_keys() {

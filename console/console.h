@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/key.h"
 #include "console/key_decoder.h"
@@ -66,6 +67,9 @@ class Console {
  private:
   enum class Fill { kGotInput, kInterrupted, kEndOfInput };
   Fill fill_queue(bool block);
+  enum class Wake { kReady, kTimeout, kSignal, kError };
+  // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no limit).
+  Wake wait_readable(int fd, int timeout_ms);
   void handle_wake();
   void draw();
   void stream_put(std::string_view text, bool fit, bool line_end);
@@ -76,6 +80,7 @@ class Console {
   Renderer renderer_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
+  std::vector<KeyEvent> events_;
   std::string screen_out_;
   std::string stream_out_;
   int stream_col_ = 1;

@@ -26,6 +26,12 @@ void append_number(std::string& out, int n) {
   out += std::to_string(n);
 }
 
+// The text palette numbers red and blue the other way round from the
+// terminal's: its colour n is the terminal's colour with bits 0 and 2 swapped.
+int terminal_colour(int colour) {
+  return (colour & 0b1010) | ((colour & 1) << 2) | ((colour & 4) >> 2);
+}
+
 // CSI n <final>, with n left out where it is 1.
 void append_csi_count(std::string& out, int n, char final) {
   out += kCsi;
@@ -81,9 +87,9 @@ void Renderer::set_pen(State& st, Attr attr, std::string& out) const {
   const bool known = st.pen >= 0;
   const Attr old = known ? static_cast<Attr>(st.pen) : 0;
   if (!known) add(0);
-  const int fg = attr_fg(attr);
-  if (!known || attr_fg(old) != fg) add(fg < 8 ? 30 + fg : 90 + fg - 8);
-  if (!known || attr_bg(old) != attr_bg(attr)) add(40 + attr_bg(attr));
+  const int fg = terminal_colour(attr_fg(attr));
+  if (!known || attr_fg(old) != attr_fg(attr)) add(fg < 8 ? 30 + fg : 90 + fg - 8);
+  if (!known || attr_bg(old) != attr_bg(attr)) add(40 + terminal_colour(attr_bg(attr)));
   if (attr_blink(attr) && (!known || !attr_blink(old))) add(5);
   if (!attr_blink(attr) && known && attr_blink(old)) add(25);
   out += kCsi;
@@ -202,7 +208,10 @@ bool Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_
                                 std::string& out) const {
   // The rows brought in take the colour the screen's bottom row has.
   const Attr attr = screen.at(region_rows, kCols).attr;
-  if (region_rows < kRows) {
+  // Without a region a line feed scrolls the whole terminal, which is only
+  // the screen when the terminal has exactly its rows.
+  const bool set_region = region_rows < terminal_rows_;
+  if (set_region) {
     out += kCsi;
     append_number(out, 1);
     out += ';';
@@ -214,7 +223,7 @@ bool Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_
   move(st, screen, region_rows, 1, out);
   set_pen(st, attr, out);
   out.append(static_cast<std::size_t>(by), '\n');
-  if (region_rows < kRows) {
+  if (set_region) {
     out += kResetRegion;
     st.row = 1;
     st.col = 1;

@@ -28,6 +28,8 @@ class Renderer {
 
   // A terminal that shows what it draws as UTF-8 (else code page 437 bytes raw).
   void set_utf8(bool utf8) { utf8_ = utf8; }
+  // The terminal's height; the screen is drawn in its top 25 rows.
+  void set_terminal_rows(int rows) { terminal_rows_ = rows; }
 
  private:
   static constexpr std::uint16_t kUnknown = 0x100;
@@ -58,6 +60,7 @@ class Renderer {
   CursorShape shape_shown_ = CursorShape::kHidden;
   bool shape_known_ = false;
   bool utf8_ = true;
+  int terminal_rows_ = kRows;
 };
 
 }  // namespace vantrel::console

@@ -1,7 +1,10 @@
 #include "console/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr int kEventCount = 5;
 volatile std::sig_atomic_t g_pending[kEventCount] = {};
+int g_wake[2] = {-1, -1};
 
 void note(int signo) {
   switch (signo) {
@@ -33,11 +37,19 @@ void note(int signo) {
     default:
       break;
   }
+  // The flag first, then the wake-up, so that the woken flow sees the flag.
+  const int saved_errno = errno;
+  if (g_wake[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(g_wake[1], &byte, 1);
+  }
+  errno = saved_errno;
 }
 
 }  // namespace
 
 void install_signal_handlers() {
+  if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   struct sigaction action {};
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
@@ -60,6 +72,20 @@ bool take_signal(SignalEvent event) {
 
 void request_break() {
   g_pending[static_cast<int>(SignalEvent::kBreak)] = 1;
+}
+
+void note_hang_up() {
+  g_pending[static_cast<int>(SignalEvent::kHangUp)] = 1;
+}
+
+int signal_wake_fd() {
+  return g_wake[0];
+}
+
+void drain_signal_wake() {
+  char buffer[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], buffer, sizeof buffer) > 0) {
+  }
 }
 
 }  // namespace vantrel::console

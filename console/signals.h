@@ -21,4 +21,13 @@ bool take_signal(SignalEvent event);
 // Notes a break request from the flow itself (the terminal's break key).
 void request_break();
 
+// Notes that the terminal is gone (a write to it failed): like a hang-up.
+void note_hang_up();
+
+// A descriptor that becomes readable when a signal arrives, so that a wait
+// in poll() cannot miss one that came just before it.
+int signal_wake_fd();
+// Empties it, once the flags have been looked at.
+void drain_signal_wake();
+
 }  // namespace vantrel::console

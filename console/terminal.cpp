@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,21 @@ bool same_device(int a, int b) {
   struct stat sa {
   }, sb{};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// Keys arrive at once, unechoed, with no special characters; output is not
+// translated. BRKINT stays: a BREAK condition on a serial line becomes
+// SIGINT, the stand-in for Ctrl+Break.
+termios raw_settings(termios t) {
+  t.c_iflag &= ~(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  t.c_iflag |= BRKINT;
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 }  // namespace
@@ -34,27 +50,16 @@ void Terminal::enter_raw_mode() {
   if (stdin_tty_ && tcgetattr(STDIN_FILENO, &input_saved_) == 0) {
     saved_input_ = true;
     erase_ = input_saved_.c_cc[VERASE];
-    termios raw = input_saved_;
-    // BRKINT stays: a BREAK condition on a serial line becomes SIGINT, the
-    // stand-in for Ctrl+Break. Everything else arrives as plain bytes.
-    raw.c_iflag &= ~(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    raw.c_iflag |= BRKINT;
-    raw.c_oflag &= ~OPOST;
-    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    const termios raw = raw_settings(input_saved_);
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  // A screen on another terminal than standard input: only its output
-  // translation is switched off, so that a line feed moves down and no more.
+  // A screen on another terminal than standard input: raw as well, so that
+  // keys typed there neither echo into the screen nor raise signals.
   if (screen_fd_ >= 0 && !(saved_input_ && same_device(screen_fd_, STDIN_FILENO)) &&
       tcgetattr(screen_fd_, &screen_saved_) == 0) {
     saved_screen_ = true;
-    termios out = screen_saved_;
-    out.c_oflag &= ~OPOST;
-    tcsetattr(screen_fd_, TCSANOW, &out);
+    const termios raw = raw_settings(screen_saved_);
+    tcsetattr(screen_fd_, TCSANOW, &raw);
   }
   raw_ = true;
 }
@@ -79,6 +84,11 @@ bool write_all(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A descriptor left non-blocking by whoever started the program.
+      if (errno == EAGAIN) {
+        pollfd pfd{fd, POLLOUT, 0};
+        if (poll(&pfd, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

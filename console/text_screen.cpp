@@ -54,7 +54,8 @@ void TextScreen::print(std::string_view text, bool line_end) {
 
 void TextScreen::put_glyph(std::uint8_t byte) {
   if (col_ == kPendingWrap) line_break();
-  cells_[row_ - 1][col_ - 1] = Cell{byte, attr_};
+  Cell& cell = cells_[row_ - 1][col_ - 1];
+  cell = Cell{byte, report_mode_ ? cell.attr : attr_};
   ++col_;
 }
 

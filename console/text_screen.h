@@ -55,9 +55,10 @@ class TextScreen {
   void put_byte(std::uint8_t byte);
   void line_break();
 
-  // Reports write below the text window: line breaks reach row 25, and from
-  // there the whole screen scrolls.
-  void set_full_screen_breaks(bool on) { full_screen_breaks_ = on; }
+  // Reports write below the text window (line breaks reach row 25, and from
+  // there the whole screen scrolls) and set no colours: each character takes
+  // the colours its cell already has.
+  void set_report_mode(bool on) { report_mode_ = on; }
 
   void set_function_keys(bool shown);
   bool function_keys_shown() const { return function_keys_; }
@@ -81,14 +82,14 @@ class TextScreen {
   void scroll_up(int last_row);
   void blank_row(int row);
   void draw_function_keys();
-  int bottom_row() const { return full_screen_breaks_ ? kRows : kWindowRows; }
+  int bottom_row() const { return report_mode_ ? kRows : kWindowRows; }
 
   std::array<std::array<Cell, kCols>, kRows> cells_{};
   int row_ = 1;
   int col_ = 1;
   Attr attr_ = make_attr(7, 0);
   bool function_keys_ = false;
-  bool full_screen_breaks_ = false;
+  bool report_mode_ = false;
   bool bell_ = false;
   CursorShape shape_ = CursorShape::kHidden;
   unsigned long scrolls_ = 0;

@@ -87,6 +87,34 @@ TEST_F(ExitPathTest, CtrlCAtTheTitleIsAKeyButSigintIsABreak) {
   second.kill_program(SIGINT);
   ASSERT_TRUE(
       second.wait_until([](const VtermScreen& s) { return s.row_text(21).find("*Break*") == 0; }));
+  // The report sets no colours: its text takes those of the cells, which the
+  // title screen cleared in light green on blue.
+  ASSERT_TRUE(second.wait_row(22, "Hit any key to return to system"));
+  for (int row : {21, 22}) {
+    const TermCell cell = second.screen().cell(row, 1);
+    EXPECT_EQ(cell.fg, colour::kLightGreen) << row;
+    EXPECT_EQ(cell.bg, colour::kBlue) << row;
+  }
+}
+
+TEST_F(ExitPathTest, ATallerTerminalShowsTheSameScreenAtItsTop) {
+  // Refused lines scroll the text window many times.
+  std::string keys;
+  for (int i = 0; i < 10; ++i) keys += "a" + std::to_string(i) + ",b\r";
+  PtyRun normal(VANTREL_BINARY, dir.path());
+  PtyRun tall(VANTREL_BINARY, dir.path(), 30, 80);
+  for (PtyRun* run : {&normal, &tall}) {
+    ASSERT_TRUE(run->reach_name_prompt());
+    run->send(keys);
+    ASSERT_TRUE(run->wait_until([](const VtermScreen& s) {
+      return s.row_text(21) == "What FILENAME will you use (NO EXTENSION!)? a9,b" &&
+             s.row_text(23) == "Redo from start" &&
+             s.row_text(24) == "What FILENAME will you use (NO EXTENSION!)?";
+    }));
+  }
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(tall.screen().row_text(row), normal.screen().row_text(row)) << row;
+  for (int row = 26; row <= 30; ++row) EXPECT_EQ(tall.screen().row_text(row), "") << row;
 }
 
 TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {

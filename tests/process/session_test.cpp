@@ -8,7 +8,7 @@
 namespace vantrel::testing {
 namespace {
 
-constexpr int kBlack = 0, kCyan = 3, kLightGreen = 10, kLightCyan = 11, kYellow = 14, kWhite = 15;
+using namespace colour;
 
 std::string repeat(std::string_view s, int n) {
   std::string out;
@@ -108,9 +108,9 @@ TEST(Session, MenuConfirmationAndClosingMenuCellByCell) {
     const std::string equals(36, '=');
     expect_row(s, 1, "OPTIONS:", kYellow, kBlack);
     expect_row(s, 2, equals, kCyan, kBlack);
-    expect_row(s, 3, "<Q>uit and SAVE quiz.Q-A", kWhite, kBlack);
-    expect_row(s, 4, "<C>ontinue to ADD to quiz.Q-A", kWhite, kBlack);
-    expect_row(s, 5, "<R>edo the WHOLE questionnaire", kWhite, kBlack);
+    expect_row(s, 3, "<Q>uit and SAVE quiz.Q-A", kBrightWhite, kBlack);
+    expect_row(s, 4, "<C>ontinue to ADD to quiz.Q-A", kBrightWhite, kBlack);
+    expect_row(s, 5, "<R>edo the WHOLE questionnaire", kBrightWhite, kBlack);
     expect_row(s, 6, equals, kCyan, kBlack);
     expect_row(s, 7, "Option?", kLightGreen, kBlack);
   }

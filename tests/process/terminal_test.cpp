@@ -8,8 +8,7 @@
 namespace vantrel::testing {
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
-              kYellow = 14, kWhite = 15;
+using namespace colour;
 
 // Expects every cell of row in [from, to] to have these colours.
 void expect_colours(const VtermScreen& s, int row, int from, int to, int fg, int bg) {

@@ -10,6 +10,14 @@ struct VTermScreen;
 
 namespace vantrel::testing {
 
+// The terminal's colour index of each colour of the text palette, by name.
+namespace colour {
+inline constexpr int kBlack = 0, kBlue = 4, kGreen = 2, kCyan = 6, kRed = 1, kMagenta = 5,
+                     kBrown = 3, kWhite = 7, kGrey = 8, kLightBlue = 12, kLightGreen = 10,
+                     kLightCyan = 14, kLightRed = 9, kLightMagenta = 13, kYellow = 11,
+                     kBrightWhite = 15;
+}  // namespace colour
+
 struct TermCell {
   char32_t ch = ' ';
   int fg = -1;  // palette index 0..15, -1 for the terminal's default

@@ -15,6 +15,10 @@ namespace {
 
 using testing::VtermScreen;
 
+// The terminal's colour index for each colour of the text palette, by name:
+// black, blue, green, cyan, red, magenta, brown, white, and the bright ones.
+constexpr int kTerminalIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
 // Every cell, the cursor and its visibility as the model says.
 void expect_shows(const VtermScreen& term, const TextScreen& model, const std::string& where) {
   for (int r = 1; r <= kRows; ++r) {
@@ -22,8 +26,8 @@ void expect_shows(const VtermScreen& term, const TextScreen& model, const std::s
       const Cell want = model.at(r, c);
       const testing::TermCell got = term.cell(r, c);
       ASSERT_EQ(got.ch, cp437_to_unicode(want.ch)) << where << " at " << r << "," << c;
-      ASSERT_EQ(got.fg, attr_fg(want.attr)) << where << " at " << r << "," << c;
-      ASSERT_EQ(got.bg, attr_bg(want.attr)) << where << " at " << r << "," << c;
+      ASSERT_EQ(got.fg, kTerminalIndex[attr_fg(want.attr)]) << where << " at " << r << "," << c;
+      ASSERT_EQ(got.bg, kTerminalIndex[attr_bg(want.attr)]) << where << " at " << r << "," << c;
       ASSERT_EQ(got.blink, attr_blink(want.attr)) << where << " at " << r << "," << c;
     }
   }
@@ -38,10 +42,13 @@ void expect_shows(const VtermScreen& term, const TextScreen& model, const std::s
 TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
   std::mt19937 rng(20261220);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int run = 0; run < 20; ++run) {
+  for (int run = 0; run < 40; ++run) {
+    // The screen stands at the top left of a terminal of its size or taller.
+    const int terminal_rows = run % 2 == 0 ? kRows : kRows + 5;
     TextScreen model;
     Renderer renderer;
-    VtermScreen term(kRows, kCols);
+    renderer.set_terminal_rows(terminal_rows);
+    VtermScreen term(terminal_rows, kCols);
     std::string out;
     for (int frame = 0; frame < 60; ++frame) {
       const int ops = pick(1, 12);
@@ -70,6 +77,9 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
             break;
           case 6:
             model.set_cursor_shape(static_cast<CursorShape>(pick(0, 2)));
+            break;
+          case 7:
+            model.set_report_mode(pick(0, 3) == 0);
             break;
           default:
             model.print(std::string(1, static_cast<char>(pick(65, 90))), false);

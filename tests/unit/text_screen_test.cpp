@@ -70,10 +70,23 @@ TEST(TextScreenScroll, LineEndOnRow24ScrollsTheWindowAndKeepsRow25) {
   EXPECT_EQ(s.scroll_count(), 1u);
 }
 
+TEST(TextScreenReport, ReportTextKeepsEachCellsColours) {
+  TextScreen s;
+  s.set_color(10, 1);
+  s.print("ab", false);
+  s.set_color(14, 0);
+  s.move_to(1, 1);
+  s.set_report_mode(true);
+  s.print("xyz", false);
+  EXPECT_EQ(s.at(1, 1), (Cell{'x', make_attr(10, 1)}));
+  EXPECT_EQ(s.at(1, 2), (Cell{'y', make_attr(10, 1)}));
+  EXPECT_EQ(s.at(1, 3), (Cell{'z', make_attr(7, 0)}));
+}
+
 TEST(TextScreenScroll, FullScreenBreaksReachRow25AndScrollTheWholeScreen) {
   TextScreen s;
   s.print("top", false);
-  s.set_full_screen_breaks(true);
+  s.set_report_mode(true);
   s.move_to(24, 1);
   s.line_break();
   EXPECT_EQ(s.row(), 25);
