@@ -3,12 +3,12 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test install package clean
 
 all: build
 
 # Debian packages the build and the tests need.
-DEPS = cmake g++ make pkg-config libgtest-dev libvterm-dev
+DEPS = cmake g++ make pkg-config libgtest-dev libvterm-dev groff man-db dpkg-dev
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
@@ -28,6 +28,15 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# make install PREFIX=/some/where
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD)/.
+package: build
+	@cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD)
