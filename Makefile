@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test install package clean
+.PHONY: all deps configure build run test install package docs clean
 
 all: build
 
@@ -37,6 +37,13 @@ install: build
 # A Debian package in $(BUILD)/.
 package: build
 	@cd $(BUILD) && cpack
+
+# The README's pictures, taken from the real program in a terminal emulator.
+DOCS_DEPS = python3-pil fonts-dejavu-core
+docs: build
+	@missing=$$(for p in $(DOCS_DEPS); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then apt-get install -y -qq $$missing; fi
+	@/usr/bin/python3 tools/screenshots.py $(BUILD)/tests/capture_screens $(CURDIR)/$(BUILD)/vantrel docs
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,46 @@
+// Runs the real program on a pseudo-terminal read by a real terminal
+// emulator, walks to the screens the README shows, and writes each screen's
+// cells (character, foreground, background) for tools/screenshots.py to draw.
+// Usage: capture_screens BINARY OUTDIR
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using vantrel::testing::PtyRun;
+using vantrel::testing::ScratchDir;
+using vantrel::testing::TermCell;
+
+bool dump(PtyRun& run, const std::string& path) {
+  std::ofstream out(path);
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const TermCell cell = run.screen().cell(r, c);
+      out << std::hex << static_cast<unsigned>(cell.ch) << std::dec << ',' << cell.fg << ','
+          << cell.bg << (c < 80 ? ' ' : '\n');
+    }
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: capture_screens BINARY OUTDIR\n", stderr);
+    return 2;
+  }
+  const std::string binary = argv[1];
+  const std::string outdir = argv[2];
+  ScratchDir dir;
+  PtyRun run(binary, dir.path());
+  if (!run.wait_title() || !dump(run, outdir + "/title.cells")) return 1;
+  run.send("x");
+  run.send("survey\r15\r1\r");
+  if (!run.wait_row(19, std::string(18, ' ') + "Input?")) return 1;
+  if (!dump(run, outdir + "/options-menu.cells")) return 1;
+  return 0;
+}
