@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/end_of_program.h"
@@ -43,6 +44,8 @@ void Console::start() {
   install_signal_handlers();
   terminal_.enter_raw_mode();
   decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), true});
+  const char* term = std::getenv("TERM");
+  renderer_.set_linux_console(term != nullptr && std::string_view(term) == "linux");
   app::register_give_back(give_back_console);
 }
 

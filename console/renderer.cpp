@@ -17,9 +17,13 @@ constexpr std::string_view kEraseScreen = "\x1b[2J";
 constexpr std::string_view kResetRegion = "\x1b[r";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShapeUnderline = "\x1b[3 q";
-constexpr std::string_view kShapeBlock = "\x1b[1 q";
-constexpr std::string_view kShapeDefault = "\x1b[0 q";
+// Cursor shapes: underline, block, the terminal's default. The Linux console
+// has its own sequence, which can also draw the block over the lower half.
+struct CursorShapes {
+  std::string_view underline, block, usual;
+};
+constexpr CursorShapes kXtermShapes = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
+constexpr CursorShapes kLinuxShapes = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
 constexpr std::string_view kPenReset = "\x1b[0m";
 
 void append_number(std::string& out, int n) {
@@ -284,7 +288,8 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
   if (visible) {
     move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
     if (!shape_known_ || shape_shown_ != screen.cursor_shape()) {
-      out += screen.cursor_shape() == CursorShape::kBlock ? kShapeBlock : kShapeUnderline;
+      const CursorShapes& shapes = linux_console_ ? kLinuxShapes : kXtermShapes;
+      out += screen.cursor_shape() == CursorShape::kBlock ? shapes.block : shapes.underline;
       shape_shown_ = screen.cursor_shape();
       shape_known_ = true;
     }
@@ -300,7 +305,7 @@ void Renderer::restore(const TextScreen& screen, std::string& out) {
   move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
   out += kPenReset;
   state_.pen = -1;
-  out += kShapeDefault;
+  out += (linux_console_ ? kLinuxShapes : kXtermShapes).usual;
   out += kShowCursor;
   shape_known_ = false;
   cursor_visible_ = 1;

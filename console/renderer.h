@@ -28,6 +28,8 @@ class Renderer {
 
   // A terminal that shows what it draws as UTF-8 (else code page 437 bytes raw).
   void set_utf8(bool utf8) { utf8_ = utf8; }
+  // The Linux console, which sets the cursor's shape its own way.
+  void set_linux_console(bool linux_console) { linux_console_ = linux_console; }
   // The terminal's height; the screen is drawn in its top 25 rows.
   void set_terminal_rows(int rows) { terminal_rows_ = rows; }
 
@@ -61,6 +63,7 @@ class Renderer {
   bool shape_known_ = false;
   bool utf8_ = true;
   int terminal_rows_ = kRows;
+  bool linux_console_ = false;
 };
 
 }  // namespace vantrel::console

@@ -147,3 +147,35 @@ TEST(Renderer, BellAndRestore) {
 
 }  // namespace
 }  // namespace vantrel::console
+
+namespace vantrel::console {
+namespace {
+
+TEST(Renderer, CursorShapeSequencesSuitTheTerminal) {
+  struct Case {
+    bool linux_console;
+    std::string underline, block, usual;
+  };
+  const Case cases[] = {{false, "\x1b[3 q", "\x1b[1 q", "\x1b[0 q"},
+                        {true, "\x1b[?2c", "\x1b[?4c", "\x1b[?0c"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linux_console ? "Linux console" : "xterm");
+    TextScreen model;
+    Renderer renderer;
+    renderer.set_linux_console(c.linux_console);
+    std::string out;
+    model.set_cursor_shape(CursorShape::kUnderline);
+    renderer.render(model, false, out);
+    EXPECT_NE(out.find(c.underline), std::string::npos);
+    out.clear();
+    model.set_cursor_shape(CursorShape::kBlock);
+    renderer.render(model, false, out);
+    EXPECT_NE(out.find(c.block), std::string::npos);
+    out.clear();
+    renderer.restore(model, out);
+    EXPECT_NE(out.find(c.usual), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::console
