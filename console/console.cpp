@@ -43,7 +43,9 @@ void Console::start() {
   terminal_.open();
   install_signal_handlers();
   terminal_.enter_raw_mode();
-  decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), true});
+  utf8_ = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+  renderer_.set_utf8(utf8_);
   const char* term = std::getenv("TERM");
   renderer_.set_linux_console(term != nullptr && std::string_view(term) == "linux");
   app::register_give_back(give_back_console);
@@ -303,7 +305,7 @@ void Console::discard_keys() {
   keys_.clear();
   if (terminal_.stdin_is_tty()) {
     tcflush(STDIN_FILENO, TCIFLUSH);
-    decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), true});
+    decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
   }
 }
 

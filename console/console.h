@@ -88,6 +88,7 @@ class Console {
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
   bool too_small_ = false;
+  bool utf8_ = true;
   bool started_ = false;
   int line_ = 0;
 };

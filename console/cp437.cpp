@@ -74,6 +74,20 @@ std::string_view cp437_utf8(std::uint8_t byte) {
   return {g.bytes[byte].data(), g.length[byte]};
 }
 
+char cp437_ascii(std::uint8_t byte) {
+  // Letters lose their accents, lines become - | +, blocks and shades #.
+  static constexpr char kAscii[] =
+      " ::*****#o#*****><|!PS-|^v><+-^v"
+      " !\"#$%&'()*+,-./0123456789:;<=>?"
+      "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+      "`abcdefghijklmnopqrstuvwxyz{|}~^"
+      "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+      "aiounNao?--11!<>###|++++++|+++++"
+      "++++-++++++++-+++++++++++++#####"
+      "asGpSsutFOOd8fen=+><()/~o..vn2# ";
+  return kAscii[byte];
+}
+
 std::optional<std::uint8_t> cp437_from_unicode(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
   if (c == 0xA0) return 255;

@@ -139,7 +139,7 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
         } else if (utf8_) {
           over += cp437_utf8(cell.ch);
         } else {
-          over += static_cast<char>(shown_char(cell.ch));
+          over += cp437_ascii(cell.ch);
         }
       }
       std::string jump;
@@ -161,7 +161,7 @@ void Renderer::put_cell(State& st, int row, int col, Cell cell, std::string& out
   if (utf8_)
     out += cp437_utf8(cell.ch);
   else
-    out += static_cast<char>(shown_char(cell.ch));
+    out += cp437_ascii(cell.ch);
   st.cells[row - 1][col - 1] = Shown{shown_char(cell.ch), cell.attr};
   // After the last column terminals differ on where the cursor is.
   st.col = col < kCols ? col + 1 : 0;

@@ -26,7 +26,7 @@ class Renderer {
   // its usual shape, visible, at the screen's cursor.
   void restore(const TextScreen& screen, std::string& out);
 
-  // A terminal that shows what it draws as UTF-8 (else code page 437 bytes raw).
+  // A terminal that shows UTF-8; any other gets the nearest ASCII characters.
   void set_utf8(bool utf8) { utf8_ = utf8; }
   // The Linux console, which sets the cursor's shape its own way.
   void set_linux_console(bool linux_console) { linux_console_ = linux_console; }

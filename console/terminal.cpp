@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
+#include <string>
 
 namespace vantrel::console {
 
@@ -77,6 +79,23 @@ WindowSize Terminal::window_size() const {
   if (screen_fd_ >= 0 && ioctl(screen_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     return {ws.ws_row, ws.ws_col};
   return {25, 80};  // a terminal that cannot tell is taken to fit
+}
+
+bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  const char* chosen = nullptr;
+  for (const char* value : {lc_all, lc_ctype, lang})
+    if (chosen == nullptr && value != nullptr && *value != '\0') chosen = value;
+  if (chosen == nullptr) return true;
+  std::string_view name(chosen);
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return true;
+  std::string charset;
+  for (char c : name.substr(dot + 1)) {
+    if (c == '@') break;
+    if (c == '-' || c == '_') continue;
+    charset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return charset == "utf8";
 }
 
 bool write_all(int fd, std::string_view bytes) {

@@ -47,6 +47,11 @@ class Terminal {
   unsigned char erase_ = 127;
 };
 
+// Whether the locale (LC_ALL, else LC_CTYPE, else LANG) lets the terminal
+// show UTF-8: yes unless it names another character set. The C locale names
+// none, and terminals today speak UTF-8.
+bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
 // Writes all bytes, riding out interruptions and partial writes; false when
 // the descriptor refuses them.
 bool write_all(int fd, std::string_view bytes);

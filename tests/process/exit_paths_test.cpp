@@ -143,6 +143,15 @@ TEST_F(ExitPathTest, ClosedTerminalClosesTheScript) {
             std::string::npos);
 }
 
+TEST_F(ExitPathTest, ANonUtf8LocaleGetsPlainAsciiNotGarbage) {
+  PtyRun run(VANTREL_BINARY, dir.path(), 25, 80, {"TERM=xterm", "LANG=de_DE.ISO-8859-1"});
+  ASSERT_TRUE(run.reach_name_prompt());
+  run.send("quiz\r15\r1\r");
+  ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
+  EXPECT_EQ(run.screen().row_text(7), std::string(14, ' ') + "+" + std::string(50, '-') + "+");
+  for (unsigned char c : run.output()) ASSERT_LT(c, 0x80) << "only ASCII is sent";
+}
+
 TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {
   PtyRun run(VANTREL_BINARY, dir.path());
   ASSERT_TRUE(run.wait_title());
