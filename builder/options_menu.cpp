@@ -89,14 +89,18 @@ constexpr Choice kChoices[] = {
 
 Step run_options_menu(Session& s) {
   console::Console& c = console::console();
-  static const std::array<std::string, 12> box = menu_box();
+  static const std::array<std::string, 12> indented = [] {
+    std::array<std::string, 12> rows = menu_box();
+    for (std::size_t i = 1; i < rows.size(); ++i) rows[i] = repeat(' ', 14) + rows[i];
+    return rows;
+  }();
   for (;;) {  // each pass draws the menu afresh ("!")
     c.begin_step(kLineDraw);
     c.set_color(11, 0);
     c.clear_screen();
     c.move_cursor(7, 15);
-    c.print(box[0], true);
-    for (std::size_t i = 1; i < box.size(); ++i) c.print(repeat(' ', 14) + box[i], true);
+    // The first row starts at the cursor; the others bring their own indent.
+    for (const std::string& row : indented) c.print(row, true);
     bool redraw = false;
     while (!redraw) {
       c.begin_step(kLineInput);

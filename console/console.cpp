@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "app/end_of_program.h"
@@ -28,6 +29,26 @@ std::int64_t now_ms() {
 
 void give_back_console() {
   console().give_back();
+}
+
+bool is_stream_function(char c) {
+  return c == '\n' || c == '\r' || c == '\t' || c == '\a';
+}
+
+// The length of the run of text before its first line break, tab or bell.
+// Those are all below 14, so eight bytes at a time are passed over while
+// none of them is below 14.
+std::size_t plain_span(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - 14 * kOnes) & ~word & kHighs) != 0) break;
+  }
+  while (i < text.size() && !is_stream_function(text[i])) ++i;
+  return i;
 }
 
 }  // namespace
@@ -71,7 +92,8 @@ void Console::set_color(int fg, int bg) {
 }
 
 void Console::clear_screen() {
-  screen_.clear();
+  // Without a terminal nobody sees the model; a clear then has no effect.
+  if (has_screen()) screen_.clear();
 }
 
 void Console::move_cursor(int row, int col) {
@@ -105,10 +127,10 @@ void Console::break_check() {
   // terminal's break key is seen at every step.
   if (terminal_.stdin_is_tty()) fill_queue(false);
   handle_wake();
-  if (take_signal(SignalEvent::kBreak)) report_break();
 }
 
 void Console::handle_wake() {
+  if (!take_any_signal()) return;
   // Nobody is left to answer a report: close and go.
   if (take_signal(SignalEvent::kHangUp) || take_signal(SignalEvent::kTerminate)) app::end_program();
   if (take_signal(SignalEvent::kContinue)) {
@@ -118,6 +140,7 @@ void Console::handle_wake() {
     renderer_.invalidate();
   }
   if (take_signal(SignalEvent::kResize)) renderer_.invalidate();
+  if (take_signal(SignalEvent::kBreak)) report_break();
 }
 
 Key Console::wait_for_key() {
@@ -263,25 +286,22 @@ void Console::stream_put(std::string_view text, bool fit, bool line_end) {
     stream_out_ += kLineEnd;
     stream_col_ = 1;
   }
-  for (char c : text) {
-    switch (c) {
-      case '\n':
-      case '\r':
-        stream_out_ += kLineEnd;
-        stream_col_ = 1;
-        break;
-      case '\t':
-        stream_out_ += c;
-        stream_col_ = ((stream_col_ - 1) / 8 + 1) * 8 + 1;
-        break;
-      case '\a':
-        stream_out_ += c;
-        break;
-      default:
-        stream_out_ += c;
-        ++stream_col_;
-        break;
+  // Plain characters go out in spans; only the few screen functions that
+  // move the stream's column are looked at one by one.
+  while (!text.empty()) {
+    const std::size_t span = plain_span(text);
+    stream_out_.append(text.data(), span);
+    stream_col_ += static_cast<int>(span);
+    if (span == text.size()) break;
+    const char c = text[span];
+    if (c == '\n' || c == '\r') {
+      stream_out_ += kLineEnd;
+      stream_col_ = 1;
+    } else {
+      stream_out_ += c;
+      if (c == '\t') stream_col_ = ((stream_col_ - 1) / 8 + 1) * 8 + 1;
     }
+    text.remove_prefix(span + 1);
   }
   if (line_end) {
     stream_out_ += kLineEnd;
@@ -321,6 +341,22 @@ void Console::wait_for_report_key() {
     }
     if (fill_queue(true) == Fill::kEndOfInput) return;
   }
+}
+
+void Console::reset_for_next_run() {
+  keys_.clear();
+  events_.clear();
+  decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+  input_.clear();
+  input_pos_ = 0;
+  input_ended_ = false;
+  stream_out_.clear();
+  stream_col_ = 1;
+  screen_out_.clear();
+  screen_ = TextScreen();
+  renderer_.invalidate();
+  too_small_ = false;
+  line_ = 0;
 }
 
 void Console::pause_ms(int ms) {

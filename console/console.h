@@ -64,6 +64,12 @@ class Console {
   void flush();
   void pause_ms(int ms);
 
+  // For the in-process fuzz target only, which runs the builder again in the
+  // same process: forgets the keys, the redirected input read ahead and its
+  // end, the redirected output and its column, the screen model and the
+  // step's line. The terminal and the signals stay as start() left them.
+  void reset_for_next_run();
+
  private:
   enum class Fill { kGotInput, kInterrupted, kEndOfInput };
   Fill fill_queue(bool block);

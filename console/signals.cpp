@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kEventCount = 5;
 volatile std::sig_atomic_t g_pending[kEventCount] = {};
+volatile std::sig_atomic_t g_any = 0;  // any of them, for a cheap look on every key
 int g_wake[2] = {-1, -1};
 
 void note(int signo) {
@@ -37,6 +38,7 @@ void note(int signo) {
     default:
       break;
   }
+  g_any = 1;
   // The flag first, then the wake-up, so that the woken flow sees the flag.
   const int saved_errno = errno;
   if (g_wake[1] >= 0) {
@@ -63,6 +65,12 @@ void install_signal_handlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+bool take_any_signal() {
+  if (!g_any) return false;
+  g_any = 0;
+  return true;
+}
+
 bool take_signal(SignalEvent event) {
   volatile std::sig_atomic_t& flag = g_pending[static_cast<int>(event)];
   if (!flag) return false;
@@ -72,10 +80,12 @@ bool take_signal(SignalEvent event) {
 
 void request_break() {
   g_pending[static_cast<int>(SignalEvent::kBreak)] = 1;
+  g_any = 1;
 }
 
 void note_hang_up() {
   g_pending[static_cast<int>(SignalEvent::kHangUp)] = 1;
+  g_any = 1;
 }
 
 int signal_wake_fd() {

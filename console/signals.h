@@ -15,6 +15,10 @@ enum class SignalEvent {
 // Installs the handlers (without SA_RESTART, so that a blocked read wakes up).
 void install_signal_handlers();
 
+// Whether any signal arrived since the last call; clears that mark only.
+// The events themselves stay to be taken one by one.
+bool take_any_signal();
+
 // Whether the signal arrived since the last take; clears it.
 bool take_signal(SignalEvent event);
 
