@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -133,6 +134,18 @@ void Console::handle_wake() {
   if (!take_any_signal()) return;
   // Nobody is left to answer a report: close and go.
   if (take_signal(SignalEvent::kHangUp) || take_signal(SignalEvent::kTerminate)) app::end_program();
+  if (take_signal(SignalEvent::kStop)) {
+    // A shell must not get its terminal back raw, with the cursor hidden.
+    draw();
+    std::string out;
+    renderer_.restore(screen_, out);
+    if (has_screen()) write_all(terminal_.screen_fd(), out);
+    terminal_.leave_raw_mode();
+    raise(SIGSTOP);
+    take_signal(SignalEvent::kContinue);
+    terminal_.enter_raw_mode();
+    renderer_.invalidate();
+  }
   if (take_signal(SignalEvent::kContinue)) {
     // The shell may have set the terminal back while the program was stopped.
     terminal_.leave_raw_mode();

@@ -12,7 +12,7 @@ namespace vantrel::console {
 
 namespace {
 
-constexpr int kEventCount = 5;
+constexpr int kEventCount = 6;
 volatile std::sig_atomic_t g_pending[kEventCount] = {};
 volatile std::sig_atomic_t g_any = 0;  // any of them, for a cheap look on every key
 int g_wake[2] = {-1, -1};
@@ -35,6 +35,9 @@ void note(int signo) {
     case SIGCONT:
       g_pending[static_cast<int>(SignalEvent::kContinue)] = 1;
       break;
+    case SIGTSTP:
+      g_pending[static_cast<int>(SignalEvent::kStop)] = 1;
+      break;
     default:
       break;
   }
@@ -56,7 +59,7 @@ void install_signal_handlers() {
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (int signo : {SIGINT, SIGQUIT, SIGWINCH, SIGHUP, SIGTERM, SIGCONT})
+  for (int signo : {SIGINT, SIGQUIT, SIGWINCH, SIGHUP, SIGTERM, SIGCONT, SIGTSTP})
     sigaction(signo, &action, nullptr);
   // A reader that went away is not a reason to die half-way through a write.
   struct sigaction ignore {};

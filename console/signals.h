@@ -10,6 +10,7 @@ enum class SignalEvent {
   kHangUp,     // SIGHUP: the terminal or the link went away
   kTerminate,  // SIGTERM
   kContinue,   // SIGCONT: back from a stop, the terminal may have been reset
+  kStop,       // SIGTSTP: asked to stop; the terminal is given back first
 };
 
 // Installs the handlers (without SA_RESTART, so that a blocked read wakes up).

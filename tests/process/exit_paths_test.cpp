@@ -132,6 +132,30 @@ TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {
   }
 }
 
+// The process state letter from /proc ('T' when stopped).
+char process_state(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
+TEST_F(ExitPathTest, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  const termios before = settings_of(run.master());
+  ASSERT_TRUE(run.reach_name_prompt());
+  run.kill_program(SIGTSTP);
+  ASSERT_TRUE(run.wait_until([&](const VtermScreen&) { return process_state(run.pid()) == 'T'; }));
+  EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+  EXPECT_TRUE(run.screen().cursor_visible());
+  run.kill_program(SIGCONT);
+  // Keys typed before the program has its terminal raw again would be taken
+  // by the line discipline.
+  ASSERT_TRUE(run.wait_until(
+      [&](const VtermScreen&) { return (settings_of(run.master()).c_lflag & ECHO) == 0; }));
+  run.send("quiz\r");
+  ASSERT_TRUE(run.wait_row(2, "Starting Color (Foreground)?"));
+}
+
 TEST_F(ExitPathTest, ClosedTerminalClosesTheScript) {
   PtyRun run(VANTREL_BINARY, dir.path());
   ASSERT_TRUE(run.reach_name_prompt());
