@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test install package docs clean
+.PHONY: all deps configure build run test install package docs bench clean
 
 all: build
 
@@ -44,6 +44,10 @@ docs: build
 	@missing=$$(for p in $(DOCS_DEPS); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then apt-get install -y -qq $$missing; fi
 	@/usr/bin/python3 tools/screenshots.py $(BUILD)/tests/capture_screens $(CURDIR)/$(BUILD)/vantrel docs
+
+# Figures beside their references; see docs/performance.md.
+bench:
+	@bash bench/run.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -125,8 +125,9 @@ void Console::begin_step(int line) {
 
 void Console::break_check() {
   // The keyboard side: keys typed at any time are taken in, so that the
-  // terminal's break key is seen at every step.
-  if (terminal_.stdin_is_tty()) fill_queue(false);
+  // terminal's break key is seen at every step. While keys wait in the queue
+  // the terminal was read a moment ago; it is read again once they are done.
+  if (terminal_.stdin_is_tty() && keys_.empty()) fill_queue(false);
   handle_wake();
 }
 

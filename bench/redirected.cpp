@@ -1,0 +1,202 @@
+// Both streams redirected: the throughput of confirming 100,000 lines through
+// the menu against cat moving the same bytes, instructions per confirmed line
+// under callgrind, and the peak memory for 100 and for 100,000 lines.
+// Usage: redirected VANTREL
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/clock.h"
+#include "bench/peak_memory.h"
+#include "bench/report.h"
+#include "bench/scratch_dir.h"
+
+namespace vantrel::bench {
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kManyLines = 100000;
+constexpr int kFewLines = 100;
+constexpr int kProfiledLines = 1000;
+
+// Title key, name, colours; then lines confirmed through the menu, Ask
+// and ClearScreen in turn; then DONE and quit.
+std::string make_input(int lines) {
+  std::string in = " \rbench\r15\r1\r";
+  for (int i = 0; i < lines; ++i) in += i % 2 == 0 ? "a\r20\r1\ry\r" : "@\ry\r";
+  in += "DONE\rq\r";
+  return in;
+}
+
+struct Run {
+  bool ok = false;
+  double wall_ms = 0;
+  double cpu_ms = 0;
+};
+
+// Runs argv in dir with standard input and output redirected to files.
+Run run(const std::vector<std::string>& args, const std::string& dir, const std::string& in,
+        const std::string& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string env[] = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  char* envp[] = {env[0].data(), env[1].data(), nullptr};
+  Run r;
+  const long long start = now_ns();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    r.wall_ms = static_cast<double>(now_ns() - start) / 1e6;
+    r.cpu_ms = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return r;
+}
+
+// The best of a few runs: the shortest times.
+Run best_of(const std::vector<std::string>& args, const std::string& dir, const std::string& in,
+            const std::string& out, const std::string& script) {
+  Run best;
+  for (int i = 0; i < kRuns; ++i) {
+    if (!script.empty()) std::filesystem::remove(script);
+    const Run r = run(args, dir, in, out);
+    if (!r.ok) return r;
+    if (i == 0) best = r;
+    best.wall_ms = std::min(best.wall_ms, r.wall_ms);
+    best.cpu_ms = std::min(best.cpu_ms, r.cpu_ms);
+  }
+  return best;
+}
+
+std::size_t count_lines(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
+  return n;
+}
+
+// Instructions the program ran under callgrind, or -1.
+long long instructions(const std::string& vantrel, const ScratchDir& dir, const std::string& in) {
+  const std::string profile = dir.file("callgrind.out");
+  std::filesystem::remove(dir.file("BENCH.Q-A"));
+  const Run r =
+      run({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, vantrel},
+          dir.path(), in, dir.file("callgrind-stdout"));
+  if (!r.ok) return -1;
+  std::ifstream p(profile);
+  std::string word;
+  long long total = -1;
+  // The profile ends with "totals: N" (older versions write "summary: N").
+  while (p >> word)
+    if (word == "totals:" || word == "summary:") p >> total;
+  return total;
+}
+
+int measure(const std::string& vantrel) {
+  ScratchDir dir;
+  const std::string many = dir.file("in-many"), few = dir.file("in-few");
+  const std::string profiled = dir.file("in-profiled"), none = dir.file("in-none");
+  write_file(many, make_input(kManyLines));
+  write_file(few, make_input(kFewLines));
+  write_file(profiled, make_input(kProfiledLines));
+  write_file(none, make_input(0));
+  const std::string script = dir.file("BENCH.Q-A");
+  const std::string out = dir.file("vantrel-out");
+
+  const Run ours = best_of({vantrel}, dir.path(), many, out, script);
+  const std::size_t lines = count_lines(read_file(script));
+  const auto in_bytes = std::filesystem::file_size(many);
+  const auto out_bytes = std::filesystem::file_size(out);
+  // Four lines of header and colours before the confirmed ones.
+  if (!ours.ok || lines != kManyLines + 4) {
+    std::fprintf(stderr, "redirected: the 100,000-line run failed (%zu lines)\n", lines);
+    return 1;
+  }
+  // cat reads the same input and the same output bytes and writes them out.
+  const Run cat =
+      best_of({"/bin/cat", many, out}, dir.path(), "/dev/null", dir.file("cat-out"), "");
+  std::filesystem::remove(script);
+  const long peak_many = peak_rss_kb({vantrel}, dir.path(), many, out);
+  std::filesystem::remove(script);
+  const long peak_few = peak_rss_kb({vantrel}, dir.path(), few, dir.file("few-out"));
+  const long peak_cat = peak_rss_kb({"/bin/cat"}, dir.path(), many, dir.file("cat-in-out"));
+
+  std::printf("Redirected: %d lines confirmed, %zu input bytes, %zu output bytes, best of %d\n",
+              kManyLines, static_cast<std::size_t>(in_bytes), static_cast<std::size_t>(out_bytes),
+              kRuns);
+  std::printf("  Vantrel  wall %.1f ms, CPU %.1f ms, %.2f us per line\n", ours.wall_ms, ours.cpu_ms,
+              ours.wall_ms * 1000 / kManyLines);
+  std::printf("  cat      wall %.1f ms, CPU %.1f ms (input and output bytes, %zu in all)\n",
+              cat.wall_ms, cat.cpu_ms, static_cast<std::size_t>(in_bytes + out_bytes));
+  std::printf(
+      "  peak memory (VmHWM at exit): Vantrel %ld KB for %d lines, %ld KB for %d; "
+      "cat %ld KB\n",
+      peak_few, kFewLines, peak_many, kManyLines, peak_cat);
+
+  print_row("Redirected throughput, 100,000 lines (wall)", figure(ours.wall_ms, 1, "ms"),
+            "cat " + figure(cat.wall_ms, 1, "ms"), ours.wall_ms, cat.wall_ms, "<= 4x",
+            ours.wall_ms <= 4 * cat.wall_ms ? Met::kYes : Met::kNo);
+  print_row("Redirected throughput, 100,000 lines (CPU)", figure(ours.cpu_ms, 1, "ms"),
+            "cat " + figure(cat.cpu_ms, 1, "ms"), ours.cpu_ms, cat.cpu_ms, "<= 4x",
+            ours.cpu_ms <= 4 * cat.cpu_ms ? Met::kYes : Met::kNo);
+
+  const long long with_lines = instructions(vantrel, dir, profiled);
+  const long long without = instructions(vantrel, dir, none);
+  if (with_lines < 0 || without < 0) {
+    print_row("Instructions per confirmed line (callgrind)", "-", "-", 0, 0, "-",
+              Met::kNotMeasured);
+  } else {
+    const double per_line = static_cast<double>(with_lines - without) / kProfiledLines;
+    std::printf("  callgrind: %lld instructions for %d lines, %lld for none\n", with_lines,
+                kProfiledLines, without);
+    print_row("Instructions per confirmed line (callgrind)", figure(per_line, 0), "-", per_line, 0,
+              "-", Met::kNoGoal);
+  }
+
+  if (peak_many < 0 || peak_few < 0 || peak_cat < 0) {
+    std::fprintf(stderr, "redirected: no peak memory figure\n");
+    return 1;
+  }
+  const double growth = static_cast<double>(peak_many) / static_cast<double>(peak_few);
+  print_row("Peak memory, 100,000 lines vs 100 lines", figure(peak_many, 0, "KB"),
+            figure(peak_few, 0, "KB"), static_cast<double>(peak_many),
+            static_cast<double>(peak_few), "within 5%",
+            growth <= 1.05 && growth >= 0.95 ? Met::kYes : Met::kNo);
+  print_row("Peak memory, 100,000 lines vs cat on the same input", figure(peak_many, 0, "KB"),
+            "cat " + figure(peak_cat, 0, "KB"), static_cast<double>(peak_many),
+            static_cast<double>(peak_cat), "<= 1.5x",
+            peak_many <= 1.5 * static_cast<double>(peak_cat) ? Met::kYes : Met::kNo);
+  return 0;
+}
+
+}  // namespace
+}  // namespace vantrel::bench
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: redirected VANTREL\n");
+    return 2;
+  }
+  return vantrel::bench::measure(std::filesystem::absolute(argv[1]));
+}
