@@ -67,6 +67,13 @@ std::uint8_t shown_char(std::uint8_t ch) {
 
 }  // namespace
 
+bool Renderer::looks_same(Shown shown, Cell want) {
+  if (shown.attr == kUnknown) return false;
+  // A blank shows only its background: its foreground and blink are unseen.
+  if (is_blank(want.ch)) return shown.ch == ' ' && attr_bg(shown.attr) == attr_bg(want.attr);
+  return shown == Shown{want.ch, want.attr};
+}
+
 Renderer::Renderer() {
   invalidate();
 }
@@ -105,6 +112,7 @@ void Renderer::set_pen(State& st, Attr attr, std::string& out) const {
 void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::string& out) const {
   if (st.row == row && st.col == col) return;
   std::string best = cursor_position(row, col);
+  bool overwrote = false;
   if (st.row != 0) {
     std::string rel;
     if (row > st.row) {
@@ -133,8 +141,9 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
       bool can_overwrite = row == st.row && st.pen >= 0;
       for (int c = from; can_overwrite && c < col; ++c) {
         const Cell cell = screen.at(row, c);
-        const Shown shown = st.cells[row - 1][c - 1];
-        if (shown != Shown{shown_char(cell.ch), cell.attr} || cell.attr != st.pen) {
+        const bool pen_fits =
+            is_blank(cell.ch) ? attr_bg(cell.attr) == attr_bg(st.pen) : cell.attr == st.pen;
+        if (!looks_same(st.cells[row - 1][c - 1], cell) || !pen_fits) {
           can_overwrite = false;
         } else if (utf8_) {
           over += cp437_utf8(cell.ch);
@@ -144,12 +153,23 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
       }
       std::string jump;
       append_csi_count(jump, col - from, 'C');
-      rel += (can_overwrite && over.size() <= jump.size()) ? over : jump;
+      if (can_overwrite && over.size() <= jump.size()) {
+        rel += over;
+        overwrote = true;
+      } else {
+        rel += jump;
+      }
     } else {
       rel += '\r';
       if (col > 1) append_csi_count(rel, col - 1, 'C');
     }
-    if (rel.size() < best.size()) best = rel;
+    if (rel.size() < best.size()) {
+      best = rel;
+      // Blanks rewritten on the way take the pen's foreground.
+      if (overwrote)
+        for (int c = st.col; c < col; ++c)
+          if (is_blank(screen.at(row, c).ch)) st.cells[row - 1][c - 1].attr = st.pen;
+    }
   }
   out += best;
   st.row = row;
@@ -157,6 +177,9 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
 }
 
 void Renderer::put_cell(State& st, int row, int col, Cell cell, std::string& out) const {
+  // A blank needs only its background: the pen in force does if that fits.
+  if (is_blank(cell.ch) && st.pen >= 0 && attr_bg(static_cast<Attr>(st.pen)) == attr_bg(cell.attr))
+    cell.attr = static_cast<Attr>(st.pen);
   set_pen(st, cell.attr, out);
   if (utf8_)
     out += cp437_utf8(cell.ch);
@@ -172,20 +195,22 @@ void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out)
     auto& shown = st.cells[r - 1];
     for (int c = 1; c <= kCols; ++c) {
       const Cell want = screen.at(r, c);
-      if (shown[c - 1] == Shown{shown_char(want.ch), want.attr}) continue;
+      if (looks_same(shown[c - 1], want)) continue;
       // Is the rest of the row blank in one colour? Then one erase may do.
       bool blank_tail = is_blank(want.ch);
       std::size_t write_cost = 0;
       for (int k = c; blank_tail && k <= kCols; ++k) {
         const Cell w = screen.at(r, k);
-        blank_tail = is_blank(w.ch) && w.attr == want.attr;
-        if (shown[k - 1] != Shown{' ', w.attr}) write_cost += 1;
+        blank_tail = is_blank(w.ch) && attr_bg(w.attr) == attr_bg(want.attr);
+        if (!looks_same(shown[k - 1], w)) write_cost += 1;
       }
       if (blank_tail && write_cost > kEraseLine.size() + 1) {
         move(st, screen, r, c, out);
-        set_pen(st, want.attr, out);
+        if (st.pen < 0 || attr_bg(static_cast<Attr>(st.pen)) != attr_bg(want.attr))
+          set_pen(st, want.attr, out);
+        const Attr erased = static_cast<Attr>(st.pen);
         out += kEraseLine;
-        std::fill(shown.begin() + (c - 1), shown.end(), Shown{' ', want.attr});
+        std::fill(shown.begin() + (c - 1), shown.end(), Shown{' ', erased});
         break;
       }
       move(st, screen, r, c, out);
@@ -245,7 +270,7 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
   auto row_matches = [&](int target_row, int shown_row) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell w = screen.at(target_row, c);
-      if (state_.cells[shown_row - 1][c - 1] != Shown{shown_char(w.ch), w.attr}) return false;
+      if (!looks_same(state_.cells[shown_row - 1][c - 1], w)) return false;
     }
     return true;
   };
@@ -287,6 +312,8 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
   const bool visible = screen.cursor_shape() != CursorShape::kHidden;
   if (visible) {
     move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
+    // What is typed next comes in the current colours: the pen is ready.
+    set_pen(state_, screen.attr(), out);
     if (!shape_known_ || shape_shown_ != screen.cursor_shape()) {
       const CursorShapes& shapes = linux_console_ ? kLinuxShapes : kXtermShapes;
       out += screen.cursor_shape() == CursorShape::kBlock ? shapes.block : shapes.underline;

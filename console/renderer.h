@@ -48,6 +48,8 @@ class Renderer {
     int pen = -1;  // the Attr in force, -1: unknown
   };
 
+  // Whether the terminal's cell already looks as the screen's cell should.
+  static bool looks_same(Shown shown, Cell want);
   void draw_cells(State& st, const TextScreen& screen, std::string& out) const;
   void move(State& st, const TextScreen& screen, int row, int col, std::string& out) const;
   void set_pen(State& st, Attr attr, std::string& out) const;

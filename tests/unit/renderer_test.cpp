@@ -26,9 +26,12 @@ void expect_shows(const VtermScreen& term, const TextScreen& model, const std::s
       const Cell want = model.at(r, c);
       const testing::TermCell got = term.cell(r, c);
       ASSERT_EQ(got.ch, cp437_to_unicode(want.ch)) << where << " at " << r << "," << c;
-      ASSERT_EQ(got.fg, kTerminalIndex[attr_fg(want.attr)]) << where << " at " << r << "," << c;
+      // A blank shows no foreground; the renderer may leave any there.
+      if (want.ch != ' ' && want.ch != 0 && want.ch != 255) {
+        ASSERT_EQ(got.fg, kTerminalIndex[attr_fg(want.attr)]) << where << " at " << r << "," << c;
+        ASSERT_EQ(got.blink, attr_blink(want.attr)) << where << " at " << r << "," << c;
+      }
       ASSERT_EQ(got.bg, kTerminalIndex[attr_bg(want.attr)]) << where << " at " << r << "," << c;
-      ASSERT_EQ(got.blink, attr_blink(want.attr)) << where << " at " << r << "," << c;
     }
   }
   const bool visible = model.cursor_shape() != CursorShape::kHidden;
