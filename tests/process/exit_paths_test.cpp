@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "tests/support/process.h"
@@ -77,6 +78,77 @@ TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
   }
 }
 
+// Two lines confirmed, then a way out: the script holds them, in order,
+// and the terminal is as it was found.
+TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
+  const std::string two_lines = "quiz\r15\r1\ra\r20\r1\ry\r@\ry\r";
+  const std::string expected_tail = "ChangeColor 15 1\r\nAsk 20 1\r\nClearScreen\r\n";
+  struct WayOut {
+    const char* name;
+    std::function<void(PtyRun&)> leave;
+    bool key_wait;  // a report that waits for a key before the end
+  };
+  const WayOut ways[] = {
+      {"quit", [](PtyRun& r) { r.send("DONE\rq\r"); }, false},
+      {"redo without deletion, then SIGTERM at the title",
+       [](PtyRun& r) {
+         r.send("DONE\rr\rn\r");
+         ASSERT_TRUE(r.wait_title());
+         r.kill_program(SIGTERM);
+       },
+       false},
+      {"Ctrl+C in line input", [](PtyRun& r) { r.send("\x03"); }, true},
+      {"Pause key", [](PtyRun& r) { r.send("\x1b[P"); }, true},
+      {"SIGINT", [](PtyRun& r) { r.kill_program(SIGINT); }, true},
+      {"SIGTERM", [](PtyRun& r) { r.kill_program(SIGTERM); }, false},
+      {"SIGHUP", [](PtyRun& r) { r.kill_program(SIGHUP); }, false},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    ScratchDir here;
+    PtyRun run(VANTREL_BINARY, here.path());
+    const termios before = settings_of(run.master());
+    ASSERT_TRUE(run.reach_name_prompt());
+    run.send(two_lines);
+    ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
+    way.leave(run);
+    if (way.key_wait) {
+      ASSERT_TRUE(run.wait_until([](const VtermScreen& s) {
+        for (int r = 1; r <= 25; ++r)
+          if (s.row_text(r) == "Hit any key to return to system") return true;
+        return false;
+      }));
+      EXPECT_EQ(run.wait_exit(600), -2);
+      run.send(" ");
+    }
+    EXPECT_EQ(run.wait_exit(), 0);
+    const std::string file = read_file(here.file("QUIZ.Q-A"));
+    EXPECT_EQ(file.substr(file.size() - std::min(file.size(), expected_tail.size())),
+              expected_tail);
+    EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+    EXPECT_TRUE(run.screen().cursor_visible());
+  }
+}
+
+TEST_F(ExitPathTest, EndOfRedirectedInputWithTheScreenOnTheTerminal) {
+  // Standard input from a file, standard output the terminal.
+  const std::string input = dir.file("keys");
+  {
+    std::ofstream keys(input, std::ios::binary);
+    keys << " quiz\r15\r1\ra\r20\r1\ry\r";
+  }
+  PtyRun run("/bin/sh", dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
+             {"-c", std::string("exec '") + VANTREL_BINARY + "' < keys"});
+  const termios before = settings_of(run.master());
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+  EXPECT_TRUE(run.screen().cursor_visible());
+  EXPECT_EQ(run.screen().row_text(20).rfind("Input past end of file in line 215 ", 0), 0u)
+      << run.screen().row_text(20);
+  const std::string file = read_file(dir.file("QUIZ.Q-A"));
+  EXPECT_NE(file.find("ChangeColor 15 1\r\nAsk 20 1\r\n"), std::string::npos);
+}
+
 TEST_F(ExitPathTest, CtrlCAtTheTitleIsAKeyButSigintIsABreak) {
   PtyRun run(VANTREL_BINARY, dir.path());
   ASSERT_TRUE(run.wait_title());
@@ -115,28 +187,6 @@ TEST_F(ExitPathTest, ATallerTerminalShowsTheSameScreenAtItsTop) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(tall.screen().row_text(row), normal.screen().row_text(row)) << row;
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(tall.screen().row_text(row), "") << row;
-}
-
-TEST_F(ExitPathTest, HangUpAndTerminateCloseTheScriptWithoutAKeyWait) {
-  for (int signo : {SIGHUP, SIGTERM}) {
-    SCOPED_TRACE(signo);
-    ScratchDir here;
-    PtyRun run(VANTREL_BINARY, here.path());
-    ASSERT_TRUE(run.reach_name_prompt());
-    run.send("quiz\r15\r1\rq\ry\r");
-    ASSERT_TRUE(run.wait_until([](const VtermScreen& s) { return s.row_text(19).size() > 10; }));
-    run.kill_program(signo);
-    EXPECT_EQ(run.wait_exit(), 0);
-    const std::string file = read_file(here.file("QUIZ.Q-A"));
-    EXPECT_NE(file.find("ChangeColor 15 1\r\nQuit \r\n"), std::string::npos) << file;
-  }
-}
-
-// The process state letter from /proc ('T' when stopped).
-char process_state(pid_t pid) {
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t paren = stat.rfind(')');
-  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
 }
 
 TEST_F(ExitPathTest, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
