@@ -189,6 +189,13 @@ TEST_F(ExitPathTest, ATallerTerminalShowsTheSameScreenAtItsTop) {
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(tall.screen().row_text(row), "") << row;
 }
 
+// The process state letter from /proc ('T' when stopped).
+char process_state(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
 TEST_F(ExitPathTest, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   PtyRun run(VANTREL_BINARY, dir.path());
   const termios before = settings_of(run.master());
