@@ -110,6 +110,16 @@ TEST_F(FileFaultTest, CreateFaultsEndAtLine65BeforeAnyColourIsAsked) {
        "quiz",
        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"},
        "Path/File access error"},
+      {"another's file without the right to write it",
+       [](const ScratchDir& d) {
+         FILE* out = fopen(d.file("QUIZ.Q-A").c_str(), "w");
+         if (!out) return false;
+         fclose(out);
+         return chmod(d.path().c_str(), 0755) == 0 && chmod(d.file("QUIZ.Q-A").c_str(), 0644) == 0;
+       },
+       "quiz",
+       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"},
+       "Path/File access error"},
       {"bad file name", [](const ScratchDir&) { return true; }, "nine12345", {}, "Bad file name"},
       {"drive that does not exist",
        [](const ScratchDir&) { return true; },
@@ -163,6 +173,23 @@ TEST_F(FileFaultTest, SecondVantrelOnTheSameScriptIsRefused) {
   first.send("15\r1\rDONE\rq\r");
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_EQ(read_file(dir.file("QUIZ.Q-A")), kHeader);
+}
+
+TEST_F(FileFaultTest, DeletingAScriptMadeReadOnlyInTheMeantime) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.reach_name_prompt());
+  run.send("quiz\r15\r1\rDONE\rr\r");
+  ASSERT_TRUE(run.wait_row(1, "Delete the ABORTED file?"));
+  ASSERT_EQ(chmod(dir.file("QUIZ.Q-A").c_str(), 0444), 0);
+  run.send("y\r");
+  ASSERT_TRUE(run.wait_until([](const VtermScreen& s) {
+    return s.row_text(3).rfind(
+               "Path/File access error in line 30000 of module VANTREL  at address ", 0) == 0;
+  })) << run.screen().row_text(3);
+  EXPECT_EQ(run.wait_exit(600), -2);
+  run.send(" ");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(read_file(dir.file("QUIZ.Q-A")), kHeader) << "the file stays, complete";
 }
 
 TEST_F(FileFaultTest, DeletingAScriptRemovedInTheMeantime) {
