@@ -48,7 +48,4 @@ bool looks_same(const Frame& shown, const Frame& want);
 bool write_frames(const std::string& path, const std::vector<Frame>& frames);
 bool read_frames(const std::string& path, std::vector<Frame>& frames);
 
-// UTF-8 of one character.
-std::string utf8(char32_t c);
-
 }  // namespace vantrel::bench

@@ -3,9 +3,10 @@
 #include <array>
 #include <string>
 
-#include "bench/vterm_screen.h"
+#include "bench/snapshot.h"
 #include "console/cp437.h"
 #include "console/renderer.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 
@@ -30,9 +31,9 @@ const Palette& palette() {
       console::Renderer renderer;
       std::string out;
       renderer.render(screen, false, out);
-      VtermScreen terminal;
+      testing::VtermScreen terminal(kFrameRows, kFrameCols);
       terminal.feed(out);
-      const FrameCell shown = terminal.cell(1, 1);
+      const FrameCell shown = frame_cell(terminal, 1, 1);
       p.fg[shown.fg & 15] = colour;
       if (colour < 8) p.bg[shown.bg & 7] = colour;
     }
@@ -57,6 +58,10 @@ console::TextScreen to_text_screen(const Frame& frame) {
   }
   // The label line is hidden during the session, so row 25 is addressable.
   screen.move_to(frame.cursor_row, frame.cursor_col);
+  // The program's current colours are those of the text at the cursor: the
+  // edit line's, when the cursor is shown.
+  const FrameCell& here = frame.at(frame.cursor_row, frame.cursor_col);
+  screen.set_color(p.fg[here.fg & 15], p.bg[here.bg & 7]);
   switch (frame.cursor) {
     case FrameCursor::kHidden:
       screen.set_cursor_shape(console::CursorShape::kHidden);

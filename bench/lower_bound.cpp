@@ -4,6 +4,7 @@
 #include <map>
 
 #include "bench/sequences.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 
@@ -90,7 +91,7 @@ std::string LowerBound::horizontal(const State& st, const Frame& frame, int row,
       const bool pen_fits = p.known && p.bg == want.bg &&
                             (is_blank(want.ch) || (p.fg == want.fg && p.blink == want.blink));
       if (!st.known[i] || !looks_same(st.cells[i], want) || !pen_fits) return best;
-      over += utf8(want.ch);
+      over += testing::utf8(want.ch);
     }
     if (over.size() < best.size()) best = over;
   }
@@ -136,7 +137,7 @@ void LowerBound::draw_cells(State& st, const Frame& frame, std::string& out) con
         move(st, frame, r, c, true, out);
       }
       set_pen(st, want, out);
-      out += utf8(want.ch);
+      out += testing::utf8(want.ch);
       st.cells[i] = want;
       st.known[i] = true;
       if (c < kFrameCols)

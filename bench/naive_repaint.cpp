@@ -1,6 +1,7 @@
 #include "bench/naive_repaint.h"
 
 #include "bench/sequences.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 
@@ -14,7 +15,7 @@ std::string NaiveRepaint::draw(const Frame& frame) {
       pen_ = cell;
       pen_known_ = true;
     }
-    out += utf8(cell.ch);
+    out += testing::utf8(cell.ch);
   }
   const bool visible = frame.cursor != FrameCursor::kHidden;
   if (visible) {

@@ -8,8 +8,9 @@
 
 #include "bench/frame.h"
 #include "bench/pty_process.h"
-#include "bench/scratch_dir.h"
-#include "bench/vterm_screen.h"
+#include "bench/snapshot.h"
+#include "tests/support/process.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 namespace {
@@ -52,15 +53,17 @@ const Screen kSession[] = {
 };
 
 int record(const std::string& vantrel, const std::string& frames_path) {
-  ScratchDir dir;
+  testing::ScratchDir dir;
   PtyProcess program({vantrel}, dir.path());
-  VtermScreen screen;
+  testing::VtermScreen screen(kFrameRows, kFrameCols);
+  int bells_seen = 0;
   std::vector<Frame> frames;
   std::size_t total = 0;
   auto take = [&](const std::string& label, const std::string& bytes) {
     screen.feed(bytes);
     total += bytes.size();
-    frames.push_back(screen.snapshot(label, bytes.size()));
+    frames.push_back(snapshot(screen, label, bytes.size(), screen.bells() > bells_seen));
+    bells_seen = screen.bells();
   };
   auto key = [&](char c, const std::string& label) {
     program.send(std::string(1, c));
@@ -97,7 +100,7 @@ int record(const std::string& vantrel, const std::string& frames_path) {
   }
   take("exit", program.take_output());
 
-  const std::string script = read_file(dir.file("BENCH.Q-A"));
+  const std::string script = testing::read_file(dir.file("BENCH.Q-A"));
   std::size_t lines = 0;
   for (std::size_t i = 0; i + 1 < script.size(); ++i)
     lines += script[i] == '\r' && script[i + 1] == '\n';

@@ -18,7 +18,7 @@
 #include "bench/clock.h"
 #include "bench/peak_memory.h"
 #include "bench/report.h"
-#include "bench/scratch_dir.h"
+#include "tests/support/process.h"
 
 namespace vantrel::bench {
 namespace {
@@ -97,7 +97,8 @@ std::size_t count_lines(const std::string& text) {
 }
 
 // Instructions the program ran under callgrind, or -1.
-long long instructions(const std::string& vantrel, const ScratchDir& dir, const std::string& in) {
+long long instructions(const std::string& vantrel, const testing::ScratchDir& dir,
+                       const std::string& in) {
   const std::string profile = dir.file("callgrind.out");
   std::filesystem::remove(dir.file("BENCH.Q-A"));
   const Run r =
@@ -114,18 +115,18 @@ long long instructions(const std::string& vantrel, const ScratchDir& dir, const 
 }
 
 int measure(const std::string& vantrel) {
-  ScratchDir dir;
+  testing::ScratchDir dir;
   const std::string many = dir.file("in-many"), few = dir.file("in-few");
   const std::string profiled = dir.file("in-profiled"), none = dir.file("in-none");
-  write_file(many, make_input(kManyLines));
-  write_file(few, make_input(kFewLines));
-  write_file(profiled, make_input(kProfiledLines));
-  write_file(none, make_input(0));
+  testing::write_file(many, make_input(kManyLines));
+  testing::write_file(few, make_input(kFewLines));
+  testing::write_file(profiled, make_input(kProfiledLines));
+  testing::write_file(none, make_input(0));
   const std::string script = dir.file("BENCH.Q-A");
   const std::string out = dir.file("vantrel-out");
 
   const Run ours = best_of({vantrel}, dir.path(), many, out, script);
-  const std::size_t lines = count_lines(read_file(script));
+  const std::size_t lines = count_lines(testing::read_file(script));
   const auto in_bytes = std::filesystem::file_size(many);
   const auto out_bytes = std::filesystem::file_size(out);
   // Four lines of header and colours before the confirmed ones.

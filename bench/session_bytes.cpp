@@ -14,8 +14,9 @@
 #include "bench/naive_repaint.h"
 #include "bench/ncurses_replay.h"
 #include "bench/report.h"
-#include "bench/vterm_screen.h"
+#include "bench/snapshot.h"
 #include "console/renderer.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 namespace {
@@ -54,12 +55,12 @@ bool draw_all(const std::vector<Frame>& frames, Drawings& d) {
 // do not show.
 std::size_t misdrawn(const std::vector<Frame>& frames, const std::vector<std::string>& bytes,
                      const std::string& setup = "") {
-  VtermScreen screen;
+  testing::VtermScreen screen(kFrameRows, kFrameCols);
   screen.feed(setup);
   std::size_t bad = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     screen.feed(bytes[i]);
-    bad += !looks_same(screen.snapshot("", 0), frames[i]);
+    bad += !looks_same(snapshot(screen, "", 0), frames[i]);
   }
   return bad;
 }

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/frame.h"
 #include "bench/report.h"
-#include "bench/scratch_dir.h"
-#include "bench/vterm_screen.h"
+#include "tests/support/process.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 namespace {
@@ -94,9 +95,9 @@ bool time_once(const std::string& binary, Pty& pty, const std::string& empty, Ti
 }
 
 int run(const std::string& vantrel, int runs) {
-  ScratchDir dir;
+  testing::ScratchDir dir;
   const std::string empty = dir.file("empty-input");
-  write_file(empty, "");
+  testing::write_file(empty, "");
   Pty pty;
   if (!pty.ok()) {
     std::fprintf(stderr, "startup: no pty\n");
@@ -112,11 +113,9 @@ int run(const std::string& vantrel, int runs) {
       return 1;
     }
   }
-  VtermScreen screen;
+  testing::VtermScreen screen(kFrameRows, kFrameCols);
   screen.feed(first_output);
-  std::string row20;
-  for (int c = 1; c <= kFrameCols; ++c) row20 += utf8(screen.cell(20, c).ch);
-  const bool drawn = row20.find("Press Any Key") != std::string::npos;
+  const bool drawn = screen.row_text(20).find("Press Any Key") != std::string::npos;
   std::printf(
       "Start-up, %d runs each on a pty with an empty input (title screen drawn: %s,\n"
       "%zu bytes):\n",

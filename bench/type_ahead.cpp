@@ -15,10 +15,10 @@
 #include "bench/proc_stats.h"
 #include "bench/pty_process.h"
 #include "bench/report.h"
-#include "bench/scratch_dir.h"
-#include "bench/vterm_screen.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
+#include "tests/support/process.h"
+#include "tests/support/vterm_screen.h"
 
 namespace vantrel::bench {
 namespace {
@@ -79,14 +79,8 @@ Model run_model(const std::string& bytes) {
   return m;
 }
 
-std::string row_text(const VtermScreen& s, int row) {
-  std::string text;
-  for (int c = 1; c <= kFrameCols; ++c) text += utf8(s.cell(row, c).ch);
-  return text;
-}
-
 // The edit line as the emulator shows it, from the field's start on.
-bool shows(const VtermScreen& s, int row, int col, const Model& m) {
+bool shows(const testing::VtermScreen& s, int row, int col, const Model& m) {
   for (std::size_t i = 0; i <= m.line.size(); ++i) {
     const int offset = col - 1 + static_cast<int>(i);
     const char32_t want = i < m.line.size() ? static_cast<unsigned char>(m.line[i]) : U' ';
@@ -108,13 +102,13 @@ struct Paste {
 
 // One run: the program started, the prompt reached, the keys pasted.
 bool paste_once(const std::string& vantrel, const std::string& keys, const Model& model, Paste& p) {
-  ScratchDir dir;
+  testing::ScratchDir dir;
   PtyProcess program({vantrel}, dir.path());
-  VtermScreen screen;
+  testing::VtermScreen screen(kFrameRows, kFrameCols);
   screen.feed(program.settle(kQuietMs, 3000));
   program.send(" ");
   screen.feed(program.settle(kQuietMs, 3000));
-  if (row_text(screen, 1).rfind("What FILENAME", 0) != 0) {
+  if (screen.row_text(1).rfind("What FILENAME", 0) != 0) {
     std::fprintf(stderr, "type_ahead: the file-name prompt did not come\n");
     return false;
   }

@@ -26,6 +26,7 @@ class ScratchDir {
 };
 
 std::string read_file(const std::string& path);
+bool write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 
 struct Redirected {
