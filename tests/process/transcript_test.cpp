@@ -60,11 +60,13 @@ const std::string kMenu =
     kRule + "\xBD \r\n" + kInput;
 
 const std::string kNamePrompt = "What FILENAME will you use (NO EXTENSION!)? ";
-// The naming screen's answers after the prompt, for quiz, 15 and 1.
-const std::string kStart =
-    "quiz\r\n"
-    "Starting Color (Foreground)? 15\r\n"
-    "Starting Color (Background)? 1\r\n";
+// The naming screen after the file-name prompt: the name and the colours.
+std::string naming(std::string_view name, std::string_view fg, std::string_view bg) {
+  return std::string(name) + "\r\nStarting Color (Foreground)? " + std::string(fg) +
+         "\r\nStarting Color (Background)? " + std::string(bg) + "\r\n";
+}
+// The same for quiz, 15 and 1.
+const std::string kStart = naming("quiz", "15", "1");
 
 // The closing menu up to its prompt, for a script name as typed.
 std::string closing_menu(std::string_view name) {
@@ -247,11 +249,8 @@ TEST_F(TranscriptTest, TheTitleWaitEndsWithTheInputAndNothingMore) {
 TEST_F(TranscriptTest, ScriptSavedAtOnceHoldsFourLines) {
   const Redirected r = run("kquiz\r15\r1\rDONE\rq\r");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(same_bytes(title_screen() + kNamePrompt +
-                             "quiz\r\n"
-                             "Starting Color (Foreground)? 15\r\n"
-                             "Starting Color (Background)? 1\r\n" +
-                             kMenu + "DONE\r\n" + closing_menu("quiz.Q-A") +
+  EXPECT_TRUE(same_bytes(title_screen() + kNamePrompt + naming("quiz", "15", "1") + kMenu +
+                             "DONE\r\n" + closing_menu("quiz.Q-A") +
                              "q\r\n"
                              "Writing quiz.Q-A.......\r\n"
                              "\r\n"
@@ -285,11 +284,7 @@ TEST_F(TranscriptTest, EveryCommandOnceThenSave) {
       "q\r";
   const Redirected r = run(input);
   EXPECT_EQ(r.exit_status, 0);
-  const std::string expected = title_screen() + kNamePrompt +
-                               "quiz\r\n"
-                               "Starting Color (Foreground)? 15\r\n"
-                               "Starting Color (Background)? 1\r\n" +
-                               kMenu +
+  const std::string expected = title_screen() + kNamePrompt + naming("quiz", "15", "1") + kMenu +
                                "a\r\n"
                                "Parameter 1? name\r\n"
                                "Parameter 2? \r\n"
@@ -447,11 +442,7 @@ TEST_F(TranscriptTest, HiddenInputsRefusalsAndRedosInOneRun) {
       "DONE\rr\r\rMq&!x42P\r";
   const Redirected r = run(input);
   EXPECT_EQ(r.exit_status, 0);
-  const std::string expected = title_screen() + kNamePrompt +
-                               "hid\r\n"
-                               "Starting Color (Foreground)? 7\r\n"
-                               "Starting Color (Background)? 0\r\n" +
-                               kMenu +
+  const std::string expected = title_screen() + kNamePrompt + naming("hid", "7", "0") + kMenu +
                                "&!KWRtu%\r\n"
                                "\r\n"
                                "\r\n"
@@ -516,11 +507,7 @@ TEST_F(TranscriptTest, HiddenInputsRefusalsAndRedosInOneRun) {
                                "r\r\n"
                                "Delete the ABORTED file? maybe\r\n"
                                "Delete the ABORTED file? n\r\n" +
-                               title_screen() + kNamePrompt +
-                               "two\r\n"
-                               "Starting Color (Foreground)? 1\r\n"
-                               "Starting Color (Background)? 2\r\n" +
-                               kMenu +
+                               title_screen() + kNamePrompt + naming("two", "1", "2") + kMenu +
                                "&!KWRtu%\r\n"
                                "\r\n"
                                "EndIF\r\n"
@@ -536,11 +523,7 @@ TEST_F(TranscriptTest, HiddenInputsRefusalsAndRedosInOneRun) {
                                kMenu + "DONE\r\n" + closing_menu("two.Q-A") +
                                "R\r\n"
                                "Delete the ABORTED file? Y\r\n" +
-                               title_screen() + kNamePrompt +
-                               "three\r\n"
-                               "Starting Color (Foreground)? 3\r\n"
-                               "Starting Color (Background)? 4\r\n" +
-                               kMenu +
+                               title_screen() + kNamePrompt + naming("three", "3", "4") + kMenu +
                                "d\r\n"
                                "Text to Display? five\r\n"
                                "Add | (PIPE)? n\r\n"
@@ -633,11 +616,7 @@ TEST_F(TranscriptTest, LineInputOnTheStream) {
                                "  ab  ,\r\n"
                                "\r\n"
                                "Redo from start\r\n" +
-                               kNamePrompt +
-                               "quiz\r\n"
-                               "Starting Color (Foreground)? 15\r\n"
-                               "Starting Color (Background)? 1\r\n" +
-                               kMenu +
+                               kNamePrompt + naming("quiz", "15", "1") + kMenu +
                                "a\r\n"
                                "Parameter 1? \"x, y\" z\r\n"
                                "\r\n"
