@@ -59,6 +59,20 @@ TEST_F(FileFaultTest, DiskFullAtABlockWriteOutKeepsTheBlocksThatFitted) {
   EXPECT_EQ(file, session_file(40, 200).substr(0, file.size()));
 }
 
+TEST_F(FileFaultTest, DiskFullAtTheStartingColourLineWithLongColours) {
+  // A full disk, and colours long enough that their line finds the header's
+  // block full: the first write-out happens at that line.
+  TmpfsMount disk(dir.path(), "size=4k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why_not();
+  write_file(dir.file("FILLER"), std::string(4096, 'f'));
+  const std::string colour(250, '9');
+  const Redirected run =
+      run_redirected(VANTREL_BINARY, dir.path(), " \rquiz\r" + colour + "\r" + colour + "\r");
+  EXPECT_EQ(run.exit_status, 0);
+  expect_report_at_end(run.output, "Disk full", 115);
+  EXPECT_EQ(read_file(dir.file("QUIZ.Q-A")), "") << "nothing reached the full disk";
+}
+
 TEST_F(FileFaultTest, DiskFullAtTheCloseOfQuit) {
   TmpfsMount disk(dir.path(), "size=4k");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why_not();
