@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "tests/support/process.h"
@@ -147,6 +149,34 @@ TEST_F(ExitPathTest, EndOfRedirectedInputWithTheScreenOnTheTerminal) {
       << run.screen().row_text(20);
   const std::string file = read_file(dir.file("QUIZ.Q-A"));
   EXPECT_NE(file.find("ChangeColor 15 1\r\nAsk 20 1\r\n"), std::string::npos);
+}
+
+TEST_F(ExitPathTest, RandomBytesOnTheTerminalNeverCrashOrGarbleTheWayOut) {
+  std::mt19937 rng(4711);
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE(run);
+    ScratchDir here;
+    PtyRun session(VANTREL_BINARY, here.path());
+    const termios before = settings_of(session.master());
+    ASSERT_TRUE(session.wait_title());
+    std::string bytes;
+    // Escape sequences, control keys, UTF-8 and plain text, mixed.
+    const std::string pieces[] = {"\x1b[", "\x1bO",    "\x1b",         "\r",  "\x7f",
+                                  "\t",    "\xc3\xa9", "\xe2\x96\x91", "a",   "Z",
+                                  "1;5",   "~",        "DONE\r",       "y\r", "!\r"};
+    for (int i = 0; i < 1500; ++i) {
+      if (rng() % 3 == 0)
+        bytes += static_cast<char>(rng() % 256);
+      else
+        bytes += pieces[rng() % std::size(pieces)];
+    }
+    session.send(bytes);
+    session.wait_until([](const VtermScreen&) { return false; }, 100);
+    session.kill_program(SIGTERM);
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_TRUE(same_settings(before, settings_of(session.master())));
+    EXPECT_TRUE(session.screen().cursor_visible());
+  }
 }
 
 TEST_F(ExitPathTest, CtrlCAtTheTitleIsAKeyButSigintIsABreak) {
