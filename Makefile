@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test install package docs bench clean
+.PHONY: all deps configure build run test install package docs bench fuzz clean
 
 all: build
 
@@ -48,6 +48,14 @@ docs: build
 # Figures beside their references; see docs/performance.md.
 bench:
 	@bash bench/run.sh
+
+# Fuzzing: libFuzzer needs clang and its runtime (libclang_rt.fuzzer, which
+# libclang-rt-dev brings for the default clang). Each target runs FUZZ_SECONDS.
+FUZZ_DEPS = cmake make clang libclang-rt-dev
+FUZZ_SECONDS ?= 60
+fuzz:
+	@$(MAKE) --no-print-directory deps DEPS="$(FUZZ_DEPS)"
+	@./fuzz/run.sh all $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

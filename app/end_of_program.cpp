@@ -9,6 +9,7 @@ namespace {
 EndHook g_closing = nullptr;
 EndHook g_give_back = nullptr;
 bool g_ending = false;
+bool g_end_by_throwing = false;  // the in-process fuzz target's end
 
 }  // namespace
 
@@ -27,6 +28,14 @@ void run_closing() {
   if (g_closing) g_closing();
 }
 
+void set_end_by_throwing(bool on) {
+  g_end_by_throwing = on;
+}
+
+void reset_ending() {
+  g_ending = false;
+}
+
 void end_program() {
   run_closing();
   if (g_give_back) {
@@ -34,6 +43,7 @@ void end_program() {
     g_give_back = nullptr;
     give_back();
   }
+  if (g_end_by_throwing) throw ProgramEnded{};
   std::exit(0);
 }
 

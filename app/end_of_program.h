@@ -18,4 +18,13 @@ void run_closing();
 
 [[noreturn]] void end_program();
 
+// For the in-process fuzz target only, which runs the program many times in
+// one process: with it on, end_program() throws ProgramEnded where it would
+// exit. Normal builds never turn it on.
+struct ProgramEnded {};
+void set_end_by_throwing(bool on);
+// Forgets that an end is under way, so that the next run's end runs the
+// closing again (for the same fuzz target).
+void reset_ending();
+
 }  // namespace vantrel::app
