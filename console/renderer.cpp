@@ -233,7 +233,7 @@ void Renderer::clear_candidate(State& st, const TextScreen& screen, std::string&
   draw_cells(st, screen, out);
 }
 
-bool Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
+void Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
                                 std::string& out) const {
   // The rows brought in take the colour the screen's bottom row has.
   const Attr attr = screen.at(region_rows, kCols).attr;
@@ -261,7 +261,6 @@ bool Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_
   std::move(cells.begin() + by, cells.begin() + region_rows, cells.begin());
   for (int r = region_rows - by; r < region_rows; ++r) cells[r].fill(Shown{' ', attr});
   draw_cells(st, screen, out);
-  return true;
 }
 
 void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {

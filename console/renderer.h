@@ -56,7 +56,7 @@ class Renderer {
   void put_cell(State& st, int row, int col, Cell cell, std::string& out) const;
   std::size_t glyph_size(std::uint8_t ch) const;
   void clear_candidate(State& st, const TextScreen& screen, std::string& out) const;
-  bool scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
+  void scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
                         std::string& out) const;
 
   State state_;
