@@ -2,6 +2,7 @@
 // exact report and line number, exit status 0, and a file that holds what
 // reached the disk.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,14 +157,31 @@ TEST_F(FileFaultTest, CreateFaultsEndAtLine65BeforeAnyColourIsAsked) {
 }
 
 TEST_F(FileFaultTest, DirectoryThatCanTakeNoNewEntry) {
-  // A tmpfs with no inode to spare: the open-file limit itself cannot be
-  // reached from outside, since the loader needs a descriptor to start the
-  // program; the channel's own tests lower it in-process.
+  // A tmpfs with no inode to spare.
   TmpfsMount disk(dir.path(), "size=64k,nr_inodes=1");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why_not();
   const Redirected run = run_redirected(VANTREL_BINARY, dir.path(), " \rquiz\r15\r1\r");
   EXPECT_EQ(run.exit_status, 0);
   expect_report_at_end(run.output, "Too many files", 65);
+}
+
+TEST_F(FileFaultTest, NoFileCanBeOpenedAnyMore) {
+  // The limit is lowered on the running program: with it set from the start
+  // the loader could not open the program's libraries.
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.reach_name_prompt());
+  const rlimit three{3, 3};
+  if (prlimit(run.pid(), RLIMIT_NOFILE, &three, nullptr) != 0)
+    GTEST_SKIP() << "cannot lower another process's open-file limit here";
+  run.send("quiz\r");
+  ASSERT_TRUE(run.wait_until([](const VtermScreen& s) {
+    return s.row_text(3).rfind("Too many files in line 65 of module VANTREL  at address ", 0) == 0;
+  })) << run.screen().row_text(3);
+  EXPECT_EQ(run.screen().row_text(2), "");
+  EXPECT_EQ(run.wait_exit(600), -2);
+  run.send(" ");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_FALSE(file_exists(dir.file("QUIZ.Q-A")));
 }
 
 TEST_F(FileFaultTest, WriteProtectedMediumRefusesTheCreate) {
