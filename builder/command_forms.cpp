@@ -8,7 +8,6 @@
 
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/line_input.h"
 
 namespace vantrel::builder {
 
@@ -78,25 +77,7 @@ const Form& form_of(Command command) {
   return kForms[0];
 }
 
-std::string ask(std::string_view prompt, int line) {
-  console::console().begin_step(line);
-  return console::line_input(prompt);
-}
-
-bool is_yes(std::string_view a) {
-  return a == "y" || a == "Y";
-}
-bool is_no(std::string_view a) {
-  return a == "n" || a == "N";
-}
-
 }  // namespace
-
-void yellow_clear() {
-  console::Console& c = console::console();
-  c.set_color(14, 0);
-  c.clear_screen();
-}
 
 Step run_command_form(Session& s) {
   console::Console& c = console::console();
@@ -144,9 +125,9 @@ Step run_display_form(Session& s) {
     const std::string text = ask("Text to Display", kLineDisplayText);
     for (;;) {
       const std::string pipe = ask("Add | (PIPE)", kLinePipe);
-      if (is_yes(pipe))
+      if (answer_is(pipe, 'y'))
         s.pipe_suffix = "|";
-      else if (is_no(pipe))
+      else if (answer_is(pipe, 'n'))
         s.pipe_suffix.clear();
       else if (pipe != kKeepPipe)
         continue;
@@ -158,8 +139,8 @@ Step run_display_form(Session& s) {
     c.print("", true);
     for (;;) {
       const std::string answer = ask("CORRECT", kLineDisplayCorrect);
-      if (is_yes(answer)) return Step::kAppend;
-      if (is_no(answer)) break;
+      if (answer_is(answer, 'y')) return Step::kAppend;
+      if (answer_is(answer, 'n')) break;
     }
   }
 }

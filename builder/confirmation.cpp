@@ -1,7 +1,6 @@
 // The line confirmation and the append step.
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/line_input.h"
 
 namespace vantrel::builder {
 
@@ -21,10 +20,9 @@ Step run_confirmation(Session& s) {
   c.print(s.pending_line, true);
   c.print("", true);
   for (;;) {
-    c.begin_step(kLineCorrect);
-    const std::string answer = console::line_input("CORRECT");
-    if (answer == "y" || answer == "Y") return Step::kAppend;
-    if (answer == "n" || answer == "N") return Step::kOptionsMenu;
+    const std::string answer = ask("CORRECT", kLineCorrect);
+    if (answer_is(answer, 'y')) return Step::kAppend;
+    if (answer_is(answer, 'n')) return Step::kOptionsMenu;
     c.print("", true);
     c.print("Invalid Response! Try Again!", true);
   }

@@ -1,7 +1,6 @@
 // The script made under its name, its header and starting colours written.
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/line_input.h"
 
 namespace vantrel::builder {
 
@@ -17,8 +16,7 @@ constexpr int kLineStartingColor = 115;
 // Asks until the answer is not empty; each repeat on the next row, as it stands.
 std::string ask_not_empty(std::string_view prompt, int line) {
   for (;;) {
-    console::console().begin_step(line);
-    std::string answer = console::line_input(prompt);
+    std::string answer = ask(prompt, line);
     if (!answer.empty()) return answer;
   }
 }

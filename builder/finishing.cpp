@@ -4,7 +4,6 @@
 #include "app/end_of_program.h"
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/line_input.h"
 
 namespace vantrel::builder {
 
@@ -27,7 +26,6 @@ constexpr int kFarewellMs = 750;
 
 Step run_closing_menu(Session& s) {
   console::Console& c = console::console();
-  c.begin_step(kLineMenuDraw);
   c.set_color(15, 0);
   for (;;) {
     c.begin_step(kLineMenuDraw);
@@ -45,11 +43,10 @@ Step run_closing_menu(Session& s) {
     c.set_color(3, 0);
     c.print(kRule, true);
     c.set_color(10, 0);
-    c.begin_step(kLineOption);
-    const std::string answer = console::line_input("Option");
-    if (answer == "q" || answer == "Q") return Step::kQuit;
-    if (answer == "c" || answer == "C") return Step::kOptionsMenu;
-    if (answer == "r" || answer == "R") return Step::kRedo;
+    const std::string answer = ask("Option", kLineOption);
+    if (answer_is(answer, 'q')) return Step::kQuit;
+    if (answer_is(answer, 'c')) return Step::kOptionsMenu;
+    if (answer_is(answer, 'r')) return Step::kRedo;
     c.print("Invalid Resopnse! Try Again!", true);
   }
 }
@@ -81,13 +78,13 @@ Step run_redo(Session& s) {
   for (;;) {
     c.begin_step(kLineDeleteQuestion);
     c.clear_screen();
-    const std::string answer = console::line_input("Delete the ABORTED file");
-    if (answer == "y" || answer == "Y" || answer == kDeleteAnyway) {
+    const std::string answer = ask("Delete the ABORTED file", kLineDeleteQuestion);
+    if (answer_is(answer, 'y') || answer == kDeleteAnyway) {
       c.begin_step(kLineDelete);
       check(s.file.remove(s.script_name));
       break;
     }
-    if (answer == "n" || answer == "N") break;
+    if (answer_is(answer, 'n')) break;
   }
   return Step::kTitle;
 }

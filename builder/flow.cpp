@@ -1,8 +1,29 @@
 #include "app/end_of_program.h"
 #include "builder/session.h"
+#include "console/console.h"
 #include "console/failure_report.h"
+#include "console/line_input.h"
 
 namespace vantrel::builder {
+
+std::string ask(std::string_view prompt, int line) {
+  console::console().begin_step(line);
+  return console::line_input(prompt);
+}
+
+bool answer_is(std::string_view answer, char letter) {
+  const char upper =
+      static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter);
+  const char lower =
+      static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+  return answer.size() == 1 && (answer[0] == upper || answer[0] == lower);
+}
+
+void yellow_clear() {
+  console::Console& c = console::console();
+  c.set_color(14, 0);
+  c.clear_screen();
+}
 
 void check(script::FileResult result) {
   if (result) console::report_failure(*result);

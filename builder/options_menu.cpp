@@ -5,7 +5,6 @@
 
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/line_input.h"
 
 namespace vantrel::builder {
 
@@ -89,32 +88,24 @@ constexpr Choice kChoices[] = {
 
 Step run_options_menu(Session& s) {
   console::Console& c = console::console();
-  static const std::array<std::string, 12> indented = [] {
-    std::array<std::string, 12> rows = menu_box();
-    for (std::size_t i = 1; i < rows.size(); ++i) rows[i] = repeat(' ', 14) + rows[i];
-    return rows;
+  // The first row starts at the cursor; the others bring their own indent.
+  static const std::array<std::string, 12> rows = [] {
+    std::array<std::string, 12> box = menu_box();
+    for (std::size_t i = 1; i < box.size(); ++i) box[i] = repeat(' ', 14) + box[i];
+    return box;
   }();
-  for (;;) {  // each pass draws the menu afresh ("!")
-    c.begin_step(kLineDraw);
-    c.set_color(11, 0);
-    c.clear_screen();
-    c.move_cursor(7, 15);
-    // The first row starts at the cursor; the others bring their own indent.
-    for (const std::string& row : indented) c.print(row, true);
-    bool redraw = false;
-    while (!redraw) {
-      c.begin_step(kLineInput);
-      c.set_color(10, 0);
-      const std::string answer = console::line_input("                  Input");
-      for (const Choice& choice : kChoices) {
-        if (answer != choice.first && (choice.second.empty() || answer != choice.second)) continue;
-        if (choice.step == Step::kOptionsMenu) {
-          redraw = true;
-          break;
-        }
-        s.form = choice.form;
-        return choice.step;
-      }
+  c.begin_step(kLineDraw);
+  c.set_color(11, 0);
+  c.clear_screen();
+  c.move_cursor(7, 15);
+  for (const std::string& row : rows) c.print(row, true);
+  for (;;) {
+    c.set_color(10, 0);
+    const std::string answer = ask("                  Input", kLineInput);
+    for (const Choice& choice : kChoices) {
+      if (answer != choice.first && (choice.second.empty() || answer != choice.second)) continue;
+      s.form = choice.form;
+      return choice.step;  // "!" is the menu itself: drawn afresh
     }
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "script/line_forms.h"
 #include "script/script_file.h"
@@ -54,6 +55,12 @@ Step run_redo(Session& s);
 
 // Colour 14 on 0 and a cleared screen: how every form and confirmation begins.
 void yellow_clear();
+
+// One question of a step: its line number for a failure, then line input.
+std::string ask(std::string_view prompt, int line);
+
+// Whether the answer is the letter, in either case.
+bool answer_is(std::string_view answer, char letter);
 
 // A file step's outcome: a failure ends the program with its report.
 void check(script::FileResult result);

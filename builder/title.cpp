@@ -4,7 +4,6 @@
 
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/line_input.h"
 
 namespace vantrel::builder {
 
@@ -69,10 +68,8 @@ Step run_title(Session&) {
 Step run_naming(Session& s) {
   console::Console& c = console::console();
   for (;;) {
-    c.begin_step(kLineFileName);
-    c.set_color(14, 0);
-    c.clear_screen();
-    std::string answer = console::line_input("What FILENAME will you use (NO EXTENSION!)");
+    yellow_clear();
+    std::string answer = ask("What FILENAME will you use (NO EXTENSION!)", kLineFileName);
     if (!answer.empty()) {
       s.script_name = std::move(answer) + ".Q-A";
       return Step::kCreation;

@@ -66,10 +66,11 @@ void Console::start() {
   install_signal_handlers();
   terminal_.enter_raw_mode();
   utf8_ = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+  decoder_ = fresh_decoder();
   renderer_.set_utf8(utf8_);
   const char* term = std::getenv("TERM");
   renderer_.set_linux_console(term != nullptr && std::string_view(term) == "linux");
+  size_ = terminal_.window_size();
   app::register_give_back(give_back_console);
 }
 
@@ -137,11 +138,7 @@ void Console::handle_wake() {
   if (take_signal(SignalEvent::kHangUp) || take_signal(SignalEvent::kTerminate)) app::end_program();
   if (take_signal(SignalEvent::kStop)) {
     // A shell must not get its terminal back raw, with the cursor hidden.
-    draw();
-    std::string out;
-    renderer_.restore(screen_, out);
-    if (has_screen()) write_all(terminal_.screen_fd(), out);
-    terminal_.leave_raw_mode();
+    give_back();
     raise(SIGSTOP);
     take_signal(SignalEvent::kContinue);
     terminal_.enter_raw_mode();
@@ -153,25 +150,24 @@ void Console::handle_wake() {
     terminal_.enter_raw_mode();
     renderer_.invalidate();
   }
-  if (take_signal(SignalEvent::kResize)) renderer_.invalidate();
+  if (take_signal(SignalEvent::kResize)) {
+    size_ = terminal_.window_size();
+    renderer_.invalidate();
+  }
   if (take_signal(SignalEvent::kBreak)) report_break();
 }
 
 Key Console::wait_for_key() {
-  for (;;) {
-    break_check();
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (fill_queue(true) == Fill::kEndOfInput) app::end_program();
-  }
+  Key key;
+  if (next_line_key(key) == Read::kEndOfInput) app::end_program();
+  return key;
 }
 
 Console::Read Console::next_line_key(Key& key) {
   for (;;) {
-    break_check();
+    // The wait below takes in keys and break keys itself; here only what
+    // signals asked for.
+    handle_wake();
     if (!keys_.empty()) {
       key = keys_.front();
       keys_.pop_front();
@@ -271,7 +267,7 @@ void Console::flush() {
 
 void Console::draw() {
   if (!has_screen()) return;
-  const WindowSize size = terminal_.window_size();
+  const WindowSize size = size_;
   if (size.rows < kRows || size.cols < kCols) {
     if (!too_small_) {
       too_small_ = true;
@@ -339,7 +335,7 @@ void Console::discard_keys() {
   keys_.clear();
   if (terminal_.stdin_is_tty()) {
     tcflush(STDIN_FILENO, TCIFLUSH);
-    decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+    decoder_ = fresh_decoder();
   }
 }
 
@@ -360,7 +356,7 @@ void Console::wait_for_report_key() {
 void Console::reset_for_next_run() {
   keys_.clear();
   events_.clear();
-  decoder_ = KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+  decoder_ = fresh_decoder();
   input_.clear();
   input_pos_ = 0;
   input_ended_ = false;

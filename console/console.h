@@ -73,6 +73,9 @@ class Console {
  private:
   enum class Fill { kGotInput, kInterrupted, kEndOfInput };
   Fill fill_queue(bool block);
+  KeyDecoder fresh_decoder() const {
+    return KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+  }
   enum class Wake { kReady, kTimeout, kSignal, kError };
   // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no limit).
   Wake wait_readable(int fd, int timeout_ms);
@@ -94,6 +97,7 @@ class Console {
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
   bool too_small_ = false;
+  WindowSize size_;  // the terminal's, read again on every resize
   bool utf8_ = true;
   bool started_ = false;
   int line_ = 0;

@@ -1,7 +1,6 @@
 #include "console/renderer.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -84,8 +83,11 @@ void Renderer::invalidate() {
   shape_known_ = false;
 }
 
-std::size_t Renderer::glyph_size(std::uint8_t ch) const {
-  return utf8_ ? cp437_utf8(ch).size() : 1;
+void Renderer::append_glyph(std::uint8_t ch, std::string& out) const {
+  if (utf8_)
+    out += cp437_utf8(ch);
+  else
+    out += cp437_ascii(ch);
 }
 
 void Renderer::set_pen(State& st, Attr attr, std::string& out) const {
@@ -145,10 +147,8 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
             is_blank(cell.ch) ? attr_bg(cell.attr) == attr_bg(st.pen) : cell.attr == st.pen;
         if (!looks_same(st.cells[row - 1][c - 1], cell) || !pen_fits) {
           can_overwrite = false;
-        } else if (utf8_) {
-          over += cp437_utf8(cell.ch);
         } else {
-          over += cp437_ascii(cell.ch);
+          append_glyph(cell.ch, over);
         }
       }
       std::string jump;
@@ -181,10 +181,7 @@ void Renderer::put_cell(State& st, int row, int col, Cell cell, std::string& out
   if (is_blank(cell.ch) && st.pen >= 0 && attr_bg(static_cast<Attr>(st.pen)) == attr_bg(cell.attr))
     cell.attr = static_cast<Attr>(st.pen);
   set_pen(st, cell.attr, out);
-  if (utf8_)
-    out += cp437_utf8(cell.ch);
-  else
-    out += cp437_ascii(cell.ch);
+  append_glyph(cell.ch, out);
   st.cells[row - 1][col - 1] = Shown{shown_char(cell.ch), cell.attr};
   // After the last column terminals differ on where the cursor is.
   st.col = col < kCols ? col + 1 : 0;
@@ -290,15 +287,18 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
   State* chosen = &plain;
   std::string* chosen_out = &plain_out;
 
+  // A change smaller than a clear (a typed character) needs no other try.
+  const bool small = plain_out.size() <= kEraseScreen.size();
   State cleared = state_;
   std::string cleared_out;
-  clear_candidate(cleared, screen, cleared_out);
-  if (cleared_out.size() < chosen_out->size()) chosen = &cleared, chosen_out = &cleared_out;
+  if (!small) clear_candidate(cleared, screen, cleared_out);
+  if (!small && cleared_out.size() < chosen_out->size())
+    chosen = &cleared, chosen_out = &cleared_out;
 
   State scrolled[2] = {state_, state_};
   std::string scrolled_out[2];
   const int regions[2] = {kWindowRows, kRows};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 2 && !small; ++i) {
     const int by = best_shift(regions[i]);
     if (by == 0) continue;
     scroll_candidate(scrolled[i], screen, regions[i], by, scrolled_out[i]);

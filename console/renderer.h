@@ -54,7 +54,7 @@ class Renderer {
   void move(State& st, const TextScreen& screen, int row, int col, std::string& out) const;
   void set_pen(State& st, Attr attr, std::string& out) const;
   void put_cell(State& st, int row, int col, Cell cell, std::string& out) const;
-  std::size_t glyph_size(std::uint8_t ch) const;
+  void append_glyph(std::uint8_t ch, std::string& out) const;
   void clear_candidate(State& st, const TextScreen& screen, std::string& out) const;
   void scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
                         std::string& out) const;

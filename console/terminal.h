@@ -29,7 +29,6 @@ class Terminal {
   void enter_raw_mode();
   // Gives the terminal settings back as they were found.
   void leave_raw_mode();
-  bool in_raw_mode() const { return raw_; }
 
   // The terminal's erase character (what its Backspace key sends).
   unsigned char erase_char() const { return erase_; }

@@ -27,6 +27,7 @@ TEST(Arguments, DumbOrMissingTerminalCannotDrawTheScreen) {
   EXPECT_TRUE(terminal_lacks_screen(nullptr));
   EXPECT_TRUE(terminal_lacks_screen(""));
   EXPECT_TRUE(terminal_lacks_screen("dumb"));
+  EXPECT_TRUE(terminal_lacks_screen("unknown"));
   EXPECT_FALSE(terminal_lacks_screen("xterm-256color"));
   EXPECT_FALSE(terminal_lacks_screen("linux"));
   EXPECT_EQ(usage_error_text("-x").find('\n'), usage_error_text("-x").size() - 1) << "one line";
