@@ -167,8 +167,10 @@ TEST_F(FileFaultTest, DirectoryThatCanTakeNoNewEntry) {
 
 TEST_F(FileFaultTest, NoFileCanBeOpenedAnyMore) {
   // The limit is lowered on the running program: with it set from the start
-  // the loader could not open the program's libraries.
-  PtyRun run(VANTREL_BINARY, dir.path());
+  // the loader could not open the program's libraries. (The leak checker of
+  // a sanitizer build needs a descriptor at the exit; it is left out here.)
+  PtyRun run(VANTREL_BINARY, dir.path(), 25, 80,
+             {"TERM=xterm-256color", "LANG=C.UTF-8", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(run.reach_name_prompt());
   const rlimit three{3, 3};
   if (prlimit(run.pid(), RLIMIT_NOFILE, &three, nullptr) != 0)
