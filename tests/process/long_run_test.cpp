@@ -33,8 +33,8 @@ std::string expected_lines(int lines) {
 }
 
 TEST(LongRun, HundredThousandLinesTakeNoMoreMemoryThanAHundred) {
-  // Address-space randomisation moves the peak by a page or two from run to
-  // run; the least of three runs is the steady figure.
+  // The probe turns address-space randomisation off; where it cannot, the
+  // least of three runs is the steady figure.
   long small_kb = 0, large_kb = 0;
   for (int i = 0; i < 3; ++i) {
     ScratchDir small_dir, large_dir;

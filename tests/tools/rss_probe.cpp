@@ -1,8 +1,10 @@
 // rss_probe FILE COMMAND [ARG...]: runs the command and writes its peak
 // resident memory in kB to FILE. A small process of its own starts the
 // command, so that the figure is the command's and not that of a large
-// parent it was forked from (the kernel counts a forked copy's pages too).
+// parent it was forked from (the kernel counts a forked copy's pages too),
+// with address-space randomisation off for it.
 #include <stdio.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const pid_t pid = fork();
   if (pid == 0) {
+    // The same address layout every run: with randomisation the peak moves
+    // by a few pages from run to run.
+    personality(ADDR_NO_RANDOMIZE);
     execvp(argv[2], argv + 2);
     _exit(127);
   }
