@@ -15,6 +15,7 @@
 #include "console/answer_scan.h"
 #include "console/key.h"
 #include "console/line_editor.h"
+#include "fuzz/typed_characters.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using vantrel::console::EditResult;
 using vantrel::console::Key;
 using vantrel::console::LineEditor;
 using vantrel::console::scan_answer;
+using vantrel::fuzz::can_be_typed;
 namespace scan = vantrel::console::scan;
 
 constexpr char kBlank = ' ';
@@ -50,27 +52,6 @@ Key g_key;  // the key last applied, for the report
 
 void check(bool ok, const char* what, std::string_view line) {
   if (!ok) fail(what, line);
-}
-
-// The characters a key can put into the line: codes 32 to 255 and a few
-// control characters that type their glyph.
-bool can_be_typed(unsigned char c) {
-  switch (c) {  // Ctrl+A, D, O, P, Q, S, V, W, X, Y, Z
-    case 1:
-    case 4:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-      return true;
-    default:
-      return c >= kFirstPrintable;
-  }
 }
 
 bool holds_line_breaking_byte(std::string_view s) {

@@ -30,6 +30,7 @@
 #include "app/end_of_program.h"
 #include "builder/session.h"
 #include "console/console.h"
+#include "fuzz/typed_characters.h"
 #include "script/line_forms.h"
 #include "script/script_file.h"
 
@@ -38,6 +39,7 @@ namespace {
 namespace app = vantrel::app;
 namespace script = vantrel::script;
 using vantrel::console::console;
+using vantrel::fuzz::can_be_typed;
 
 constexpr std::size_t kMaxAnswer = 255;
 constexpr std::string_view kLineEnd = "\r\n";
@@ -64,7 +66,8 @@ bool in_scratch(const char* path) {
   return p.find('/', g_scratch.size() + 1) == std::string_view::npos;
 }
 
-void empty_scratch() {
+// The names in the scratch directory.
+std::vector<std::string> scratch_names() {
   DIR* dir = opendir(g_scratch.c_str());
   if (!dir) fail("cannot open the scratch directory");
   std::vector<std::string> names;
@@ -73,7 +76,11 @@ void empty_scratch() {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   closedir(dir);
-  for (const std::string& name : names) {
+  return names;
+}
+
+void empty_scratch() {
+  for (const std::string& name : scratch_names()) {
     if (unlink((g_scratch + "/" + name).c_str()) != 0) fail("cannot empty the scratch directory");
   }
 }
@@ -103,26 +110,6 @@ void close_script() {
 
 void give_back() {
   console().give_back();
-}
-
-// The characters line input lets into an answer.
-bool can_be_typed(unsigned char c) {
-  switch (c) {  // Ctrl+A, D, O, P, Q, S, V, W, X, Y, Z
-    case 1:
-    case 4:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-      return true;
-    default:
-      return c >= ' ';
-  }
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) {
@@ -203,15 +190,7 @@ void check_script(const std::string& name, const std::string& content) {
 }
 
 void check_scratch() {
-  DIR* dir = opendir(g_scratch.c_str());
-  if (!dir) fail("cannot open the scratch directory");
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(dir);
-  for (const std::string& name : names) {
+  for (const std::string& name : scratch_names()) {
     if (!ends_with(name, kScriptExtension)) fail("a file that is no script: " + name);
     const std::string path = g_scratch + "/" + name;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
