@@ -23,9 +23,9 @@ struct Question {
 enum class Echo {
   kNone,
   kLabelAndAnswer,  // the label, then the answer, a line end
-  kLabel,           // the label, a line end
+  kPrefix,          // the command word, a line end
   kFlag,            // "Flag set to:", letter, number, " ", state, a line end
-  kCondition,       // between the questions: "IF ", the condition, "="
+  kCondition,       // between the questions: the command word, the condition, "="
 };
 
 struct Form {
@@ -49,11 +49,11 @@ constexpr Form kForms[] = {
     {Command::kDisplayFile, {{{"Filename to Display", 8002}}}, 1, Echo::kNone, "", true},
     {Command::kEndIF, {}, 0, Echo::kNone, "", false},
     {Command::kGetchoice, {{{"Choices", 2001}}}, 1, Echo::kLabelAndAnswer, "Choices", false},
-    {Command::kIF, {{{"IF-->", 525}, {"", 545}}}, 2, Echo::kCondition, "IF ", false},
+    {Command::kIF, {{{"IF-->", 525}, {"", 545}}}, 2, Echo::kCondition, "", false},
     {Command::kListAnswer, {{{"Answer #", 901}}}, 1, Echo::kLabelAndAnswer, "Answer #", false},
     {Command::kOutputAnswer, {{{"Answer #", 3001}}}, 1, Echo::kLabelAndAnswer, "Answer #", false},
-    {Command::kPostInfo, {}, 0, Echo::kLabel, "PostInfo ", false},
-    {Command::kQuit, {}, 0, Echo::kLabel, "Quit ", false},
+    {Command::kPostInfo, {}, 0, Echo::kPrefix, "", false},
+    {Command::kQuit, {}, 0, Echo::kPrefix, "", false},
     {Command::kSetFlag,
      {{{"Flag Letter", 4001}, {"Flag Number", 4002}, {"OFF/ON", 4006}}},
      3,
@@ -89,7 +89,7 @@ Step run_command_form(Session& s) {
   for (int i = 0; i < form.question_count; ++i) {
     answers.push_back(ask(form.questions[i].prompt, form.questions[i].line));
     if (form.echo == Echo::kCondition && i == 0) {
-      c.print(form.label, false);
+      c.print(script::command_prefix(form.command), false);
       c.print(answers[0], false);
       c.print("=", false);
     }
@@ -99,8 +99,8 @@ Step run_command_form(Session& s) {
       c.print(form.label, false);
       c.print(answers[0], true);
       break;
-    case Echo::kLabel:
-      c.print(form.label, true);
+    case Echo::kPrefix:
+      c.print(script::command_prefix(form.command), true);
       break;
     case Echo::kFlag:
       c.print(form.label, false);

@@ -17,31 +17,26 @@ volatile std::sig_atomic_t g_pending[kEventCount] = {};
 volatile std::sig_atomic_t g_any = 0;  // any of them, for a cheap look on every key
 int g_wake[2] = {-1, -1};
 
-void note(int signo) {
-  switch (signo) {
-    case SIGINT:
-    case SIGQUIT:
-      g_pending[static_cast<int>(SignalEvent::kBreak)] = 1;
-      break;
-    case SIGWINCH:
-      g_pending[static_cast<int>(SignalEvent::kResize)] = 1;
-      break;
-    case SIGHUP:
-      g_pending[static_cast<int>(SignalEvent::kHangUp)] = 1;
-      break;
-    case SIGTERM:
-      g_pending[static_cast<int>(SignalEvent::kTerminate)] = 1;
-      break;
-    case SIGCONT:
-      g_pending[static_cast<int>(SignalEvent::kContinue)] = 1;
-      break;
-    case SIGTSTP:
-      g_pending[static_cast<int>(SignalEvent::kStop)] = 1;
-      break;
-    default:
-      break;
-  }
+// Which event each handled signal stands for.
+struct Handled {
+  int signo;
+  SignalEvent event;
+};
+constexpr Handled kHandled[] = {
+    {SIGINT, SignalEvent::kBreak},      {SIGQUIT, SignalEvent::kBreak},
+    {SIGWINCH, SignalEvent::kResize},   {SIGHUP, SignalEvent::kHangUp},
+    {SIGTERM, SignalEvent::kTerminate}, {SIGCONT, SignalEvent::kContinue},
+    {SIGTSTP, SignalEvent::kStop},
+};
+
+void mark(SignalEvent event) {
+  g_pending[static_cast<int>(event)] = 1;
   g_any = 1;
+}
+
+void note(int signo) {
+  for (const Handled& h : kHandled)
+    if (h.signo == signo) mark(h.event);
   // The flag first, then the wake-up, so that the woken flow sees the flag.
   const int saved_errno = errno;
   if (g_wake[1] >= 0) {
@@ -59,8 +54,7 @@ void install_signal_handlers() {
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (int signo : {SIGINT, SIGQUIT, SIGWINCH, SIGHUP, SIGTERM, SIGCONT, SIGTSTP})
-    sigaction(signo, &action, nullptr);
+  for (const Handled& h : kHandled) sigaction(h.signo, &action, nullptr);
   // A reader that went away is not a reason to die half-way through a write.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -82,13 +76,11 @@ bool take_signal(SignalEvent event) {
 }
 
 void request_break() {
-  g_pending[static_cast<int>(SignalEvent::kBreak)] = 1;
-  g_any = 1;
+  mark(SignalEvent::kBreak);
 }
 
 void note_hang_up() {
-  g_pending[static_cast<int>(SignalEvent::kHangUp)] = 1;
-  g_any = 1;
+  mark(SignalEvent::kHangUp);
 }
 
 int signal_wake_fd() {
