@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+#include "bench/exec_args.h"
+
 namespace vantrel::bench {
 
 namespace {
@@ -36,15 +38,10 @@ long peak_rss_kb(const std::vector<std::string>& args, const std::string& dir,
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
     dup2(null_fd, STDERR_FILENO);
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string env[] = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
-    char* envp[] = {env[0].data(), env[1].data(), nullptr};
+    ExecArgs exec(args);
     // Stopped at its exit by the tracer, while its memory is still there.
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execve(argv[0], argv.data(), envp);
+    execve(exec.argv()[0], exec.argv(), exec.envp());
     _exit(127);
   }
   int status = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/exec_args.h"
 #include "bench/peak_memory.h"
 #include "bench/report.h"
 #include "tests/support/process.h"
@@ -53,16 +54,11 @@ Run run(const std::vector<std::string>& args, const std::string& dir, const std:
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string env[] = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
-  char* envp[] = {env[0].data(), env[1].data(), nullptr};
+  ExecArgs exec(args);
   Run r;
   const long long start = now_ns();
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0) {
+  if (posix_spawn(&pid, exec.argv()[0], &actions, nullptr, exec.argv(), exec.envp()) == 0) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

@@ -347,17 +347,23 @@ std::string describe(Key key) {
   return (key.extended ? "scan " : "char ") + std::to_string(key.code);
 }
 
-TEST(LineEditor, BeepKeysOnlyBeep) {
+// Each key, on "ab cd" with the cursor at 2 in insert mode, gives `effect`
+// and leaves line, cursor and mode as they were.
+void expect_leaves_line_alone(const std::vector<Key>& keys, EditEffect effect) {
   const Keys setup = at("ab cd", 2) + kIns;
-  for (Key key : beep_keys()) {
+  for (Key key : keys) {
     SCOPED_TRACE(describe(key));
     LineEditor editor;
     run(editor, setup);
-    EXPECT_EQ(editor.apply(key), EditResult{EditEffect::kBeep});
+    EXPECT_EQ(editor.apply(key), EditResult{effect});
     EXPECT_EQ(editor.line(), "ab cd");
     EXPECT_EQ(editor.cursor(), 2u);
     EXPECT_EQ(editor.mode(), EditMode::kInsert);
   }
+}
+
+TEST(LineEditor, BeepKeysOnlyBeep) {
+  expect_leaves_line_alone(beep_keys(), EditEffect::kBeep);
 }
 
 TEST(LineEditor, FunctionKeysAndUnknownKeysDoNothing) {
@@ -395,16 +401,7 @@ TEST(LineEditor, FunctionKeysAndUnknownKeysDoNothing) {
                                        200,
                                        255};
   for (std::uint8_t s : unused_scans) keys.push_back(Key::scan(s));
-  const Keys setup = at("ab cd", 2) + kIns;
-  for (Key key : keys) {
-    SCOPED_TRACE(describe(key));
-    LineEditor editor;
-    run(editor, setup);
-    EXPECT_EQ(editor.apply(key), EditResult{EditEffect::kNone});
-    EXPECT_EQ(editor.line(), "ab cd");
-    EXPECT_EQ(editor.cursor(), 2u);
-    EXPECT_EQ(editor.mode(), EditMode::kInsert);
-  }
+  expect_leaves_line_alone(keys, EditEffect::kNone);
 }
 
 // Random keys from the whole key space must never put a line end, a tab or a
