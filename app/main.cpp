@@ -1,40 +1,39 @@
 // Vantrel: writes questionnaire scripts for a bulletin-board system, one
 // confirmed line at a time.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/arguments.h"
-#include "app/end_of_program.h"
-#include "builder/session.h"
+#include "app/crash_guard.h"
+#include "app/run.h"
 #include "console/console.h"
 #include "script/script_file.h"
 
 namespace {
 
-vantrel::script::ScriptFile g_script;
-
-// The console devices show the script's bytes on the screen; its CR LF line
-// ends are one line break there.
-void show_on_console(std::string_view bytes) {
-  static bool after_return = false;
-  for (char c : bytes) {
-    if (c == '\n' && after_return) {
-      after_return = false;
-      continue;
+// A standard stream that was closed is opened on /dev/null before anything
+// else opens a file, so that no file of the program's lands on 0, 1 or 2.
+void fill_closed_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
     }
-    after_return = c == '\r';
-    vantrel::console::console().print(std::string_view(&c, 1), false, false);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  fill_closed_standard_streams();
   using vantrel::app::Invocation;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   switch (vantrel::app::parse_arguments(args)) {
@@ -57,10 +56,10 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  vantrel::console::console().start();
-  // The close at program end: whatever was confirmed reaches the file.
-  vantrel::app::register_closing([] { g_script.close_all(); });
-  g_script.set_console_sink(show_on_console);
-  vantrel::builder::Session session(g_script);
-  vantrel::builder::run_builder(session);
+  vantrel::console::Console console;
+  vantrel::script::ScriptFile script;
+  vantrel::app::guard_against_crashes(console, script);
+  const int status = vantrel::app::run_and_end(console, script);
+  vantrel::app::unguard();
+  return status;
 }

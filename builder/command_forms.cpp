@@ -80,14 +80,14 @@ const Form& form_of(Command command) {
 }  // namespace
 
 Step run_command_form(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   const Form& form = form_of(s.form);
   c.begin_step(kLineForm);
-  yellow_clear();
+  yellow_clear(c);
   if (form.empty_row_first) c.print("", true);
   std::vector<std::string> answers;
   for (int i = 0; i < form.question_count; ++i) {
-    answers.push_back(ask(form.questions[i].prompt, form.questions[i].line));
+    answers.push_back(ask(c, form.questions[i].prompt, form.questions[i].line));
     if (form.echo == Echo::kCondition && i == 0) {
       c.print(script::command_prefix(form.command), false);
       c.print(answers[0], false);
@@ -118,13 +118,13 @@ Step run_command_form(Session& s) {
 }
 
 Step run_display_form(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   for (;;) {  // a rejected line starts the form over
     c.begin_step(kLineForm);
-    yellow_clear();
-    const std::string text = ask("Text to Display", kLineDisplayText);
+    yellow_clear(c);
+    const std::string text = ask(c, "Text to Display", kLineDisplayText);
     for (;;) {
-      const std::string pipe = ask("Add | (PIPE)", kLinePipe);
+      const std::string pipe = ask(c, "Add | (PIPE)", kLinePipe);
       if (answer_is(pipe, 'y'))
         s.pipe_suffix = "|";
       else if (answer_is(pipe, 'n'))
@@ -133,12 +133,12 @@ Step run_display_form(Session& s) {
         continue;
       break;
     }
-    yellow_clear();
+    yellow_clear(c);
     s.pending_line = script::command_line(Command::kDisplay, {text}, s.pipe_suffix);
     c.print(s.pending_line, true);
     c.print("", true);
     for (;;) {
-      const std::string answer = ask("CORRECT", kLineDisplayCorrect);
+      const std::string answer = ask(c, "CORRECT", kLineDisplayCorrect);
       if (answer_is(answer, 'y')) return Step::kAppend;
       if (answer_is(answer, 'n')) break;
     }

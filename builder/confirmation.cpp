@@ -13,14 +13,14 @@ constexpr int kLineAppend = 304;
 }  // namespace
 
 Step run_confirmation(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   c.begin_step(kLineShow);
-  yellow_clear();
+  yellow_clear(c);
   c.print("", true);
   c.print(s.pending_line, true);
   c.print("", true);
   for (;;) {
-    const std::string answer = ask("CORRECT", kLineCorrect);
+    const std::string answer = ask(c, "CORRECT", kLineCorrect);
     if (answer_is(answer, 'y')) return Step::kAppend;
     if (answer_is(answer, 'n')) return Step::kOptionsMenu;
     c.print("", true);
@@ -29,8 +29,8 @@ Step run_confirmation(Session& s) {
 }
 
 Step run_append(Session& s) {
-  console::console().begin_step(kLineAppend);
-  check(s.file.write_line(s.pending_line));
+  s.console.begin_step(kLineAppend);
+  check(s.console, s.file.write_line(s.pending_line));
   return Step::kOptionsMenu;
 }
 

@@ -1,7 +1,6 @@
 // The closing menu: quit and save, continue, or redo from the title screen.
 #include <string_view>
 
-#include "app/end_of_program.h"
 #include "builder/session.h"
 #include "console/console.h"
 
@@ -25,7 +24,7 @@ constexpr int kFarewellMs = 750;
 }  // namespace
 
 Step run_closing_menu(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   c.set_color(15, 0);
   for (;;) {
     c.begin_step(kLineMenuDraw);
@@ -43,7 +42,7 @@ Step run_closing_menu(Session& s) {
     c.set_color(3, 0);
     c.print(kRule, true);
     c.set_color(10, 0);
-    const std::string answer = ask("Option", kLineOption);
+    const std::string answer = ask(c, "Option", kLineOption);
     if (answer_is(answer, 'q')) return Step::kQuit;
     if (answer_is(answer, 'c')) return Step::kOptionsMenu;
     if (answer_is(answer, 'r')) return Step::kRedo;
@@ -53,35 +52,35 @@ Step run_closing_menu(Session& s) {
 
 Step run_quit(Session& s) {
   // One step from here to the end: no break check inside it.
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   c.begin_step(kLineQuit);
   c.clear_screen();
   c.set_color(15, 0);
   c.print("Writing ", false);
   c.print(s.script_name, false);
   c.print(".......", true);
-  check(s.file.close_all());
+  check(c, s.file.close_all());
   c.print("", true);
   c.set_color(10, 0);
   c.print("Thank's For Using Vantrel", true);
   // Nobody watches a redirected run: the pause is for the eye only.
   if (c.stdout_is_console()) c.pause_ms(kFarewellMs);
   c.clear_screen();
-  app::end_program();
+  return Step::kEnd;
 }
 
 Step run_redo(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   c.begin_step(kLineRedo);
-  check(s.file.close_all());
+  check(c, s.file.close_all());
   c.set_color(13, 0);
   for (;;) {
     c.begin_step(kLineDeleteQuestion);
     c.clear_screen();
-    const std::string answer = ask("Delete the ABORTED file", kLineDeleteQuestion);
+    const std::string answer = ask(c, "Delete the ABORTED file", kLineDeleteQuestion);
     if (answer_is(answer, 'y') || answer == kDeleteAnyway) {
       c.begin_step(kLineDelete);
-      check(s.file.remove(s.script_name));
+      check(c, s.file.remove(s.script_name));
       break;
     }
     if (answer_is(answer, 'n')) break;

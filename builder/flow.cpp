@@ -1,14 +1,13 @@
-#include "app/end_of_program.h"
 #include "builder/session.h"
 #include "console/console.h"
-#include "console/failure_report.h"
 #include "console/line_input.h"
+#include "console/program_end.h"
 
 namespace vantrel::builder {
 
-std::string ask(std::string_view prompt, int line) {
-  console::console().begin_step(line);
-  return console::line_input(prompt);
+std::string ask(console::Console& c, std::string_view prompt, int line) {
+  c.begin_step(line);
+  return console::line_input(c, prompt);
 }
 
 bool answer_is(std::string_view answer, char letter) {
@@ -19,20 +18,21 @@ bool answer_is(std::string_view answer, char letter) {
   return answer.size() == 1 && (answer[0] == upper || answer[0] == lower);
 }
 
-void yellow_clear() {
-  console::Console& c = console::console();
+void yellow_clear(console::Console& c) {
   c.set_color(14, 0);
   c.clear_screen();
 }
 
-void check(script::FileResult result) {
-  if (result) console::report_failure(*result);
+void check(const console::Console& c, script::FileResult result) {
+  if (result) throw console::ProgramEnd{console::EndReason::kFailure, *result, c.current_line()};
 }
 
 void run_builder(Session& session) {
   Step step = Step::kStart;
   for (;;) {
     switch (step) {
+      case Step::kEnd:
+        return;
       case Step::kStart:
         step = run_start(session);
         break;

@@ -87,7 +87,7 @@ constexpr Choice kChoices[] = {
 }  // namespace
 
 Step run_options_menu(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   // The first row starts at the cursor; the others bring their own indent.
   static const std::array<std::string, 12> rows = [] {
     std::array<std::string, 12> box = menu_box();
@@ -101,7 +101,7 @@ Step run_options_menu(Session& s) {
   for (const std::string& row : rows) c.print(row, true);
   for (;;) {
     c.set_color(10, 0);
-    const std::string answer = ask("                  Input", kLineInput);
+    const std::string answer = ask(c, "                  Input", kLineInput);
     for (const Choice& choice : kChoices) {
       if (answer != choice.first && (choice.second.empty() || answer != choice.second)) continue;
       s.form = choice.form;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "script/line_forms.h"
 #include "script/script_file.h"
 
@@ -24,11 +25,14 @@ enum class Step {
   kClosingMenu,
   kQuit,
   kRedo,
+  kEnd,  // the quit is done: the builder returns
 };
 
 struct Session {
-  explicit Session(script::ScriptFile& script_file) : file(script_file) {}
+  Session(console::Console& console_in_use, script::ScriptFile& script_file)
+      : console(console_in_use), file(script_file) {}
 
+  console::Console& console;
   script::ScriptFile& file;
   std::string script_name;   // the typed name with ".Q-A"
   std::string pending_line;  // the line last built; survives confirmations and redos
@@ -36,8 +40,9 @@ struct Session {
   script::Command form = script::Command::kAsk;  // the form the menu chose
 };
 
-// Runs the builder from program start; returns only through the end of the program.
-[[noreturn]] void run_builder(Session& session);
+// Runs the builder from program start. It returns after the quit; every
+// other end leaves it as a thrown console::ProgramEnd.
+void run_builder(Session& session);
 
 // One step each; each returns the step that follows.
 Step run_start(Session& s);
@@ -54,15 +59,16 @@ Step run_quit(Session& s);
 Step run_redo(Session& s);
 
 // Colour 14 on 0 and a cleared screen: how every form and confirmation begins.
-void yellow_clear();
+void yellow_clear(console::Console& c);
 
 // One question of a step: its line number for a failure, then line input.
-std::string ask(std::string_view prompt, int line);
+std::string ask(console::Console& c, std::string_view prompt, int line);
 
 // Whether the answer is the letter, in either case.
 bool answer_is(std::string_view answer, char letter);
 
-// A file step's outcome: a failure ends the program with its report.
-void check(script::FileResult result);
+// A file step's outcome: a failure ends the run with its report, at the
+// line of the running step.
+void check(const console::Console& c, script::FileResult result);
 
 }  // namespace vantrel::builder

@@ -36,15 +36,15 @@ constexpr std::array<std::string_view, 10> kLogo = {
 
 }  // namespace
 
-Step run_start(Session&) {
-  console::Console& c = console::console();
+Step run_start(Session& s) {
+  console::Console& c = s.console;
   c.begin_step(kLineStart);
   c.function_keys_off();
   return Step::kTitle;
 }
 
-Step run_title(Session&) {
-  console::Console& c = console::console();
+Step run_title(Session& s) {
+  console::Console& c = s.console;
   c.begin_step(kLineTitle);
   c.set_color(10, 1);
   c.clear_screen();
@@ -66,10 +66,10 @@ Step run_title(Session&) {
 }
 
 Step run_naming(Session& s) {
-  console::Console& c = console::console();
+  console::Console& c = s.console;
   for (;;) {
-    yellow_clear();
-    std::string answer = ask("What FILENAME will you use (NO EXTENSION!)", kLineFileName);
+    yellow_clear(c);
+    std::string answer = ask(c, "What FILENAME will you use (NO EXTENSION!)", kLineFileName);
     if (!answer.empty()) {
       s.script_name = std::move(answer) + ".Q-A";
       return Step::kCreation;

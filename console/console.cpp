@@ -4,14 +4,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
-#include "app/end_of_program.h"
-#include "console/failure_report.h"
 #include "console/signals.h"
 
 namespace vantrel::console {
@@ -19,8 +18,11 @@ namespace vantrel::console {
 namespace {
 
 constexpr std::size_t kInputBlock = 64 * 1024;
-constexpr std::size_t kStreamFlushAt = 64 * 1024;
-constexpr std::string_view kLineEnd = "\r\n";
+// How long the last bytes may take to reach a terminal that reads slowly or
+// not at all; after a termination signal nobody waits for them.
+constexpr int kGiveBackMs = 1000;
+constexpr int kGiveBackAfterSignalMs = 200;
+constexpr std::string_view kShowCursor = "\x1b[0m\x1b[?25h";
 
 std::int64_t now_ms() {
   timespec ts{};
@@ -28,95 +30,66 @@ std::int64_t now_ms() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void give_back_console() {
-  console().give_back();
-}
-
-bool is_stream_function(char c) {
-  return c == '\n' || c == '\r' || c == '\t' || c == '\a';
-}
-
-// The length of the run of text before its first line break, tab or bell.
-// Those are all below 14, so eight bytes at a time are passed over while
-// none of them is below 14.
-std::size_t plain_span(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (((word - 14 * kOnes) & ~word & kHighs) != 0) break;
-  }
-  while (i < text.size() && !is_stream_function(text[i])) ++i;
-  return i;
-}
-
 }  // namespace
 
-Console& console() {
-  static Console instance;
-  return instance;
-}
-
 void Console::start() {
-  if (started_) return;
-  started_ = true;
+  if (out_ != nullptr) return;
   terminal_.open();
   install_signal_handlers();
   terminal_.enter_raw_mode();
   utf8_ = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   decoder_ = fresh_decoder();
-  renderer_.set_utf8(utf8_);
-  const char* term = std::getenv("TERM");
-  renderer_.set_linux_console(term != nullptr && std::string_view(term) == "linux");
-  size_ = terminal_.window_size();
-  app::register_give_back(give_back_console);
+  input_.reserve(kInputBlock);
+  if (terminal_.screen_fd() >= 0) {
+    const char* term = std::getenv("TERM");
+    screen_out_.emplace(terminal_.screen_fd(), utf8_,
+                        term != nullptr && std::string_view(term) == "linux",
+                        terminal_.window_size());
+  }
+  if (terminal_.stdout_is_tty()) {
+    out_ = &*screen_out_;
+  } else {
+    stream_out_.emplace(STDOUT_FILENO, screen_out_ ? &*screen_out_ : nullptr);
+    out_ = &*stream_out_;
+  }
 }
 
-void Console::give_back() {
-  stream_flush();
-  if (has_screen()) {
-    draw();
-    screen_out_.clear();
-    if (too_small_)
-      screen_out_ = "\x1b[0m\x1b[?25h\r\n";
-    else
-      renderer_.restore(screen_, screen_out_);
-    write_all(terminal_.screen_fd(), screen_out_);
-    screen_out_.clear();
+void Console::give_back(bool send_pending) {
+  if (out_ == nullptr) return;
+  const int limit = send_pending ? kGiveBackMs : kGiveBackAfterSignalMs;
+  out_->give_back(send_pending, limit);
+  terminal_.leave_raw_mode(limit);
+}
+
+void Console::give_back_in_signal_handler() const noexcept {
+  if (terminal_.screen_fd() >= 0) {
+    [[maybe_unused]] const ssize_t n =
+        ::write(terminal_.screen_fd(), kShowCursor.data(), kShowCursor.size());
   }
-  terminal_.leave_raw_mode();
+  terminal_.restore_in_signal_handler();
 }
 
 void Console::set_color(int fg, int bg) {
-  if (!screen_.set_color(fg, bg)) report_failure(Failure::kIllegalFunctionCall);
+  if (!out_->set_color(fg, bg))
+    throw ProgramEnd{EndReason::kFailure, Failure::kIllegalFunctionCall, line_};
 }
 
 void Console::clear_screen() {
-  // Without a terminal nobody sees the model; a clear then has no effect.
-  if (has_screen()) screen_.clear();
+  out_->clear_screen();
 }
 
 void Console::move_cursor(int row, int col) {
-  if (!screen_.move_to(row, col)) report_failure(Failure::kIllegalFunctionCall);
+  if (!out_->move_cursor(row, col))
+    throw ProgramEnd{EndReason::kFailure, Failure::kIllegalFunctionCall, line_};
 }
 
 void Console::print(std::string_view text, bool line_end, bool fit) {
-  if (!terminal_.stdout_is_tty()) {
-    stream_put(text, fit, line_end);
-    return;
-  }
-  if (fit) {
-    screen_.print(text, line_end);
-    return;
-  }
-  for (char c : text) screen_.put_byte(static_cast<std::uint8_t>(c));
-  if (line_end) screen_.line_break();
+  out_->print(text, line_end, fit);
+  if (stream_out_ && stream_out_->full()) flush();
 }
 
 void Console::function_keys_off() {
-  screen_.set_function_keys(false);
+  out_->function_keys_off();
 }
 
 void Console::begin_step(int line) {
@@ -132,34 +105,41 @@ void Console::break_check() {
   handle_wake();
 }
 
-void Console::handle_wake() {
+void Console::end_by(EndReason reason) {
+  if (!ending_) throw ProgramEnd{reason, std::nullopt, line_};
+  nobody_ = true;
+}
+
+void Console::handle_wake(bool breaks) {
   if (!take_any_signal()) return;
   // Nobody is left to answer a report: close and go.
-  if (take_signal(SignalEvent::kHangUp) || take_signal(SignalEvent::kTerminate)) app::end_program();
+  if (take_signal(SignalEvent::kHangUp)) end_by(EndReason::kHangUp);
+  if (take_signal(SignalEvent::kTerminate)) end_by(EndReason::kTerminate);
   if (take_signal(SignalEvent::kStop)) {
     // A shell must not get its terminal back raw, with the cursor hidden.
-    give_back();
+    give_back(true);
     raise(SIGSTOP);
     take_signal(SignalEvent::kContinue);
     terminal_.enter_raw_mode();
-    renderer_.invalidate();
+    out_->invalidate();
   }
   if (take_signal(SignalEvent::kContinue)) {
     // The shell may have set the terminal back while the program was stopped.
     terminal_.leave_raw_mode();
     terminal_.enter_raw_mode();
-    renderer_.invalidate();
+    out_->invalidate();
   }
-  if (take_signal(SignalEvent::kResize)) {
-    size_ = terminal_.window_size();
-    renderer_.invalidate();
-  }
-  if (take_signal(SignalEvent::kBreak)) report_break();
+  if (take_signal(SignalEvent::kResize) && screen_out_)
+    screen_out_->set_window(terminal_.window_size());
+  // A report's wait ignores Ctrl+Break.
+  if (breaks && take_signal(SignalEvent::kBreak) && !ending_)
+    throw ProgramEnd{EndReason::kBreak, std::nullopt, line_};
 }
 
 Key Console::wait_for_key() {
   Key key;
-  if (next_line_key(key) == Read::kEndOfInput) app::end_program();
+  if (next_line_key(key) == Read::kEndOfInput)
+    throw ProgramEnd{EndReason::kEndOfInput, std::nullopt, line_};
   return key;
 }
 
@@ -173,7 +153,11 @@ Console::Read Console::next_line_key(Key& key) {
       keys_.pop_front();
       return Read::kKey;
     }
-    if (fill_queue(true) == Fill::kEndOfInput) return Read::kEndOfInput;
+    if (fill_queue(true) == Fill::kEndOfInput) {
+      // A break that came with the end of the input is the break.
+      handle_wake();
+      return Read::kEndOfInput;
+    }
   }
 }
 
@@ -189,35 +173,36 @@ Console::Wake Console::wait_readable(int fd, int timeout_ms) {
   return Wake::kReady;  // a hang-up or an error too: the read tells which
 }
 
-Console::Fill Console::fill_queue(bool block) {
-  if (!terminal_.stdin_is_tty()) {
-    if (input_pos_ == input_.size()) {
-      if (input_ended_) return Fill::kEndOfInput;
-      // A program driving this one through pipes must see the prompt first.
-      flush();
-      input_.resize(kInputBlock);
-      ssize_t n = -1;
-      for (;;) {
-        if (wait_readable(STDIN_FILENO, -1) == Wake::kSignal) {
-          input_.clear();
-          input_pos_ = 0;
-          return Fill::kInterrupted;
-        }
-        n = ::read(STDIN_FILENO, input_.data(), input_.size());
-        if (n >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+Console::Fill Console::fill_from_stream() {
+  if (input_pos_ == input_.size()) {
+    if (input_ended_) return Fill::kEndOfInput;
+    // A program driving this one through pipes must see the prompt first.
+    flush();
+    input_.resize(kInputBlock);
+    ssize_t n = -1;
+    for (;;) {
+      if (wait_readable(STDIN_FILENO, -1) == Wake::kSignal) {
+        input_.clear();
+        input_pos_ = 0;
+        return Fill::kInterrupted;
       }
-      // An input that cannot be read any more has come to its end.
-      input_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-      input_pos_ = 0;
-      if (n <= 0) {
-        input_ended_ = true;
-        return Fill::kEndOfInput;
-      }
+      n = ::read(STDIN_FILENO, input_.data(), input_.size());
+      if (n >= 0 || (errno != EINTR && errno != EAGAIN)) break;
     }
-    keys_.push_back(Key::character(static_cast<std::uint8_t>(input_[input_pos_++])));
-    return Fill::kGotInput;
+    // An input that cannot be read any more has come to its end.
+    input_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    input_pos_ = 0;
+    if (n <= 0) {
+      input_ended_ = true;
+      return Fill::kEndOfInput;
+    }
   }
+  keys_.push_back(Key::character(static_cast<std::uint8_t>(input_[input_pos_++])));
+  return Fill::kGotInput;
+}
 
+Console::Fill Console::fill_queue(bool block) {
+  if (!terminal_.stdin_is_tty()) return fill_from_stream();
   bool drew = false;
   for (;;) {
     Wake wake = wait_readable(STDIN_FILENO, 0);
@@ -233,7 +218,8 @@ Console::Fill Console::fill_queue(bool block) {
       case Wake::kSignal:
         return Fill::kInterrupted;
       case Wake::kError:
-        app::end_program();
+        note_hang_up();
+        return Fill::kInterrupted;
       case Wake::kTimeout:
         decoder_.expire(now_ms(), events_);
         break;
@@ -242,8 +228,11 @@ Console::Fill Console::fill_queue(bool block) {
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) return Fill::kInterrupted;
         if (n < 0 && errno == EAGAIN) continue;
-        // The terminal is gone (its other side closed): like a hang-up.
-        if (n <= 0) app::end_program();
+        if (n <= 0) {
+          // The terminal is gone (its other side closed): like a hang-up.
+          note_hang_up();
+          return Fill::kInterrupted;
+        }
         decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
         break;
       }
@@ -261,74 +250,21 @@ Console::Fill Console::fill_queue(bool block) {
 }
 
 void Console::flush() {
-  stream_flush();
-  draw();
-}
-
-void Console::draw() {
-  if (!has_screen()) return;
-  const WindowSize size = size_;
-  if (size.rows < kRows || size.cols < kCols) {
-    if (!too_small_) {
-      too_small_ = true;
-      std::string notice = "Vantrel needs a window of at least 80x25; please make this one larger.";
-      if (static_cast<int>(notice.size()) > size.cols)
-        notice.resize(static_cast<std::size_t>(size.cols));
-      write_all(terminal_.screen_fd(), "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + notice);
-    }
-    renderer_.invalidate();
-    return;
-  }
-  too_small_ = false;
-  renderer_.set_terminal_rows(size.rows);
-  renderer_.render(screen_, screen_.take_bell(), screen_out_);
-  if (!screen_out_.empty() && !write_all(terminal_.screen_fd(), screen_out_)) {
-    // The terminal took no more: it is gone, or shows something unknown.
-    renderer_.invalidate();
-    note_hang_up();
-  }
-  screen_out_.clear();
-}
-
-void Console::stream_put(std::string_view text, bool fit, bool line_end) {
-  if (fit && !text.empty() && static_cast<int>(text.size()) > kPendingWrap - stream_col_ &&
-      stream_col_ != 1) {
-    stream_out_ += kLineEnd;
-    stream_col_ = 1;
-  }
-  // Plain characters go out in spans; only the few screen functions that
-  // move the stream's column are looked at one by one.
-  while (!text.empty()) {
-    const std::size_t span = plain_span(text);
-    stream_out_.append(text.data(), span);
-    stream_col_ += static_cast<int>(span);
-    if (span == text.size()) break;
-    const char c = text[span];
-    if (c == '\n' || c == '\r') {
-      stream_out_ += kLineEnd;
-      stream_col_ = 1;
+  for (;;) {
+    const Sent sent = out_->send(signal_wake_fd());
+    if (sent == Sent::kDone) return;
+    if (sent == Sent::kGone) {
+      note_hang_up();
     } else {
-      stream_out_ += c;
-      if (c == '\t') stream_col_ = ((stream_col_ - 1) / 8 + 1) * 8 + 1;
+      drain_signal_wake();
     }
-    text.remove_prefix(span + 1);
+    handle_wake();
+    if (nobody_ || sent == Sent::kGone) return;
   }
-  if (line_end) {
-    stream_out_ += kLineEnd;
-    stream_col_ = 1;
-  }
-  if (stream_out_.size() >= kStreamFlushAt) stream_flush();
-}
-
-void Console::stream_flush() {
-  if (stream_out_.empty()) return;
-  // A reader that went away loses the text; the script file is what matters.
-  write_all(STDOUT_FILENO, stream_out_);
-  stream_out_.clear();
 }
 
 void Console::set_report_mode() {
-  screen_.set_report_mode(true);
+  out_->set_report_mode();
 }
 
 void Console::discard_keys() {
@@ -340,11 +276,12 @@ void Console::discard_keys() {
 }
 
 void Console::wait_for_report_key() {
-  screen_.set_cursor_shape(CursorShape::kHidden);
+  if (TextScreen* s = out_->edit_screen()) s->set_cursor_shape(CursorShape::kHidden);
   for (;;) {
+    handle_wake(false);
     // Ctrl+Break does not end this wait.
     take_signal(SignalEvent::kBreak);
-    handle_wake();
+    if (nobody_) return;
     if (!keys_.empty()) {
       keys_.clear();
       return;
@@ -353,26 +290,16 @@ void Console::wait_for_report_key() {
   }
 }
 
-void Console::reset_for_next_run() {
-  keys_.clear();
-  events_.clear();
-  decoder_ = fresh_decoder();
-  input_.clear();
-  input_pos_ = 0;
-  input_ended_ = false;
-  stream_out_.clear();
-  stream_col_ = 1;
-  screen_out_.clear();
-  screen_ = TextScreen();
-  renderer_.invalidate();
-  too_small_ = false;
-  line_ = 0;
-}
-
 void Console::pause_ms(int ms) {
   flush();
-  timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  const std::int64_t until = now_ms() + ms;
+  for (std::int64_t left = ms; left > 0 && !nobody_; left = until - now_ms()) {
+    pollfd wake{signal_wake_fd(), POLLIN, 0};
+    if (poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left)) > 0) {
+      drain_signal_wake();
+      // A pause is no break check; only the signals that end a run count.
+      handle_wake(false);
+    }
   }
 }
 

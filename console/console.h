@@ -1,27 +1,39 @@
-// The console service the builder draws and reads with: the text screen on a
-// terminal (or the redirected standard output), the key queue, the break
-// check. One per program.
+// The console service the builder draws and reads with: the screen
+// operations (on a terminal's text screen or the redirected standard
+// output), the key queue and its read loop, the break check. The console
+// never ends the program: a break, the end of input, a failed screen
+// operation, a lost terminal or a termination signal leaves it as a thrown
+// ProgramEnd, which only the program's entry catches.
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/key.h"
 #include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "console/output.h"
+#include "console/program_end.h"
+#include "console/screen_output.h"
+#include "console/stream_output.h"
 #include "console/terminal.h"
-#include "console/text_screen.h"
 
 namespace vantrel::console {
 
 class Console {
  public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
   // Looks at the streams, puts the terminal in raw mode and takes the signals.
   void start();
-  // Draws what is pending and gives the terminal back as it was found.
-  void give_back();
+  bool started() const { return out_ != nullptr; }
+  // Sends what is pending (send_pending) and gives the terminal back as it
+  // was found, within a bounded time whatever the terminal does.
+  void give_back(bool send_pending);
 
   // The builder's screen operations.
   void set_color(int fg, int bg);
@@ -35,12 +47,11 @@ class Console {
   // number a failure in this step reports.
   void begin_step(int line);
   int current_line() const { return line_; }
-  // Ends the program with the break report when a break was requested.
+  // Ends the run with a break when one was requested.
   void break_check();
 
-  // The title screen's key wait: returns the next key, waiting for one, with
-  // a break check on every pass. The end of redirected input ends the
-  // program normally.
+  // The title screen's key wait: the next key, waiting for one. The end of
+  // redirected input ends the run normally.
   Key wait_for_key();
 
   enum class Read { kKey, kEndOfInput };
@@ -49,10 +60,17 @@ class Console {
   Read next_line_key(Key& key);
 
   // The screen that line input edits on; null when no terminal shows one.
-  TextScreen* screen() { return has_screen() ? &screen_ : nullptr; }
-  bool has_screen() const { return terminal_.screen_fd() >= 0; }
+  TextScreen* screen() { return out_->edit_screen(); }
+  // What a finished answer leaves on the output besides the edited line.
+  void echo_answer(std::string_view line) { out_->echo_answer(line); }
   bool stdout_is_console() const { return terminal_.stdout_is_tty(); }
   bool stdin_is_console() const { return terminal_.stdin_is_tty(); }
+
+  // From here on the run is ending: no wait throws any more, a break is
+  // ignored, and a termination signal or a lost terminal only cuts the
+  // waits short (nobody_there()).
+  void begin_end() { ending_ = true; }
+  bool nobody_there() const { return nobody_; }
 
   // Reports: line breaks reach row 25 and scroll the whole screen.
   void set_report_mode();
@@ -60,49 +78,45 @@ class Console {
   void discard_keys();
   // Waits for one key press for a report (no break honoured, nothing echoed).
   void wait_for_report_key();
-  // Draws the screen and writes out what the redirected output holds.
+  // Sends what is pending to the screen or the redirected output.
   void flush();
+  // A pause that a termination signal cuts short.
   void pause_ms(int ms);
 
-  // For the in-process fuzz target only, which runs the builder again in the
-  // same process: forgets the keys, the redirected input read ahead and its
-  // end, the redirected output and its column, the screen model and the
-  // step's line. The terminal and the signals stay as start() left them.
-  void reset_for_next_run();
+  // For the last-resort handler of a crash: the terminal settings back, the
+  // cursor shown, with async-signal-safe calls only.
+  void give_back_in_signal_handler() const noexcept;
 
  private:
   enum class Fill { kGotInput, kInterrupted, kEndOfInput };
   Fill fill_queue(bool block);
+  Fill fill_from_stream();
   KeyDecoder fresh_decoder() const {
     return KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
   }
   enum class Wake { kReady, kTimeout, kSignal, kError };
   // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no limit).
   Wake wait_readable(int fd, int timeout_ms);
-  void handle_wake();
-  void draw();
-  void stream_put(std::string_view text, bool fit, bool line_end);
-  void stream_flush();
+  // Acts on the signals that arrived; a break is acted on only with `breaks`.
+  void handle_wake(bool breaks = true);
+  // A termination signal or a lost terminal: the run ends (or, while it is
+  // already ending, its waits are cut short).
+  void end_by(EndReason reason);
 
   Terminal terminal_;
-  TextScreen screen_;
-  Renderer renderer_;
+  std::optional<ScreenOutput> screen_out_;
+  std::optional<StreamOutput> stream_out_;
+  Output* out_ = nullptr;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   std::vector<KeyEvent> events_;
-  std::string screen_out_;
-  std::string stream_out_;
-  int stream_col_ = 1;
   std::string input_;  // redirected input read ahead
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
-  bool too_small_ = false;
-  WindowSize size_;  // the terminal's, read again on every resize
   bool utf8_ = true;
-  bool started_ = false;
+  bool ending_ = false;
+  bool nobody_ = false;
   int line_ = 0;
 };
-
-Console& console();
 
 }  // namespace vantrel::console

@@ -8,6 +8,8 @@ std::string_view failure_message(int number) {
   switch (static_cast<Failure>(number)) {
     case Failure::kIllegalFunctionCall:
       return "Illegal function call";
+    case Failure::kOutOfMemory:
+      return "Out of memory";
     case Failure::kDeviceTimeout:
       return "Device timeout";
     case Failure::kDeviceFault:

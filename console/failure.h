@@ -9,6 +9,7 @@ namespace vantrel::console {
 
 enum class Failure : std::uint8_t {
   kIllegalFunctionCall = 5,
+  kOutOfMemory = 7,  // the heap refused: the run ends with every confirmed line kept
   kDeviceTimeout = 24,
   kDeviceFault = 25,
   kOutOfPaper = 27,

@@ -2,7 +2,6 @@
 
 #include "console/answer_scan.h"
 #include "console/console.h"
-#include "console/failure_report.h"
 #include "console/line_editor.h"
 
 namespace vantrel::console {
@@ -65,7 +64,7 @@ std::string edit_line(Console& c) {
     Key key;
     if (c.next_line_key(key) == Console::Read::kEndOfInput) {
       if (screen) screen->set_cursor_shape(CursorShape::kHidden);
-      report_failure(Failure::kInputPastEnd);
+      throw ProgramEnd{EndReason::kFailure, Failure::kInputPastEnd, c.current_line()};
     }
     const std::size_t old_length = editor.line().size();
     const EditResult result = editor.apply(key);
@@ -82,7 +81,7 @@ std::string edit_line(Console& c) {
       case EditEffect::kBreak:
         if (field) field->place(editor.line().size());
         if (screen) screen->set_cursor_shape(CursorShape::kHidden);
-        report_break();
+        throw ProgramEnd{EndReason::kBreak, std::nullopt, c.current_line()};
       case EditEffect::kAccept:
       case EditEffect::kNone:
         break;
@@ -100,8 +99,7 @@ std::string edit_line(Console& c) {
 
 }  // namespace
 
-std::string line_input(std::string_view prompt) {
-  Console& c = console();
+std::string line_input(Console& c, std::string_view prompt) {
   for (;;) {
     // The prompt wraps where it reaches the edge; it is never moved whole.
     c.print(prompt, false, false);
@@ -109,7 +107,7 @@ std::string line_input(std::string_view prompt) {
     c.print("?", false);
     c.print(" ", false);
     const std::string line = edit_line(c);
-    if (!c.stdout_is_console()) c.print(line, true, false);
+    c.echo_answer(line);
     if (std::optional<std::string> answer = scan_answer(line)) return *answer;
     c.print("", true, false);
     c.print("Redo from start", true, false);

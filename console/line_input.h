@@ -6,8 +6,10 @@
 
 namespace vantrel::console {
 
+class Console;
+
 // Asks with prompt until the line holds exactly one answer, and returns it.
-// A break or the end of redirected input ends the program with its report.
-std::string line_input(std::string_view prompt);
+// A break or the end of redirected input ends the run (a thrown ProgramEnd).
+std::string line_input(Console& c, std::string_view prompt);
 
 }  // namespace vantrel::console

@@ -22,11 +22,24 @@ struct Handled {
   int signo;
   SignalEvent event;
 };
+// Every signal whose default would end the process without a word is a
+// request to end: the script is closed first.
 constexpr Handled kHandled[] = {
-    {SIGINT, SignalEvent::kBreak},      {SIGQUIT, SignalEvent::kBreak},
-    {SIGWINCH, SignalEvent::kResize},   {SIGHUP, SignalEvent::kHangUp},
-    {SIGTERM, SignalEvent::kTerminate}, {SIGCONT, SignalEvent::kContinue},
-    {SIGTSTP, SignalEvent::kStop},
+    {SIGINT, SignalEvent::kBreak},        {SIGQUIT, SignalEvent::kBreak},
+    {SIGWINCH, SignalEvent::kResize},     {SIGHUP, SignalEvent::kHangUp},
+    {SIGTERM, SignalEvent::kTerminate},   {SIGUSR1, SignalEvent::kTerminate},
+    {SIGUSR2, SignalEvent::kTerminate},   {SIGALRM, SignalEvent::kTerminate},
+    {SIGVTALRM, SignalEvent::kTerminate}, {SIGPROF, SignalEvent::kTerminate},
+#ifdef SIGPOLL
+    {SIGPOLL, SignalEvent::kTerminate},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, SignalEvent::kTerminate},
+#endif
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, SignalEvent::kTerminate},
+#endif
+    {SIGCONT, SignalEvent::kContinue},    {SIGTSTP, SignalEvent::kStop},
 };
 
 void mark(SignalEvent event) {
@@ -55,11 +68,13 @@ void install_signal_handlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (const Handled& h : kHandled) sigaction(h.signo, &action, nullptr);
-  // A reader that went away is not a reason to die half-way through a write.
+  // A reader that went away is not a reason to die half-way through a write,
+  // nor is a file-size limit: the write then fails (EFBIG) and is reported.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool take_any_signal() {

@@ -8,7 +8,7 @@ enum class SignalEvent {
   kBreak,      // SIGINT, SIGQUIT (and a BREAK on a serial line): the Ctrl+Break stand-in
   kResize,     // SIGWINCH
   kHangUp,     // SIGHUP: the terminal or the link went away
-  kTerminate,  // SIGTERM
+  kTerminate,  // SIGTERM, and SIGUSR1, SIGALRM and the others that end a process by default
   kContinue,   // SIGCONT: back from a stop, the terminal may have been reset
   kStop,       // SIGTSTP: asked to stop; the terminal is given back first
 };

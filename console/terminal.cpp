@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 
@@ -35,6 +38,33 @@ termios raw_settings(termios t) {
   return t;
 }
 
+// tcsetattr that rides out interruptions.
+bool set_settings(int fd, const termios& t) {
+  while (tcsetattr(fd, TCSANOW, &t) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Waits until the terminal has sent what was written to it, for at most
+// limit_ms. tcdrain() could wait for ever on a terminal nobody reads.
+void drain(int fd, int limit_ms) {
+  constexpr int kStepMs = 5;
+  for (int waited = 0;; waited += kStepMs) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0 || waited >= limit_ms) return;
+    const timespec step{0, kStepMs * 1000000L};
+    nanosleep(&step, nullptr);
+  }
+}
+
+bool get_settings(int fd, termios& t) {
+  while (tcgetattr(fd, &t) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Terminal::open() {
@@ -49,29 +79,43 @@ void Terminal::open() {
 
 void Terminal::enter_raw_mode() {
   if (raw_) return;
-  if (stdin_tty_ && tcgetattr(STDIN_FILENO, &input_saved_) == 0) {
+  if (stdin_tty_ && get_settings(STDIN_FILENO, input_saved_)) {
     saved_input_ = true;
     erase_ = input_saved_.c_cc[VERASE];
-    const termios raw = raw_settings(input_saved_);
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    set_settings(STDIN_FILENO, raw_settings(input_saved_));
   }
   // A screen on another terminal than standard input: raw as well, so that
   // keys typed there neither echo into the screen nor raise signals.
   if (screen_fd_ >= 0 && !(saved_input_ && same_device(screen_fd_, STDIN_FILENO)) &&
-      tcgetattr(screen_fd_, &screen_saved_) == 0) {
+      get_settings(screen_fd_, screen_saved_)) {
     saved_screen_ = true;
-    const termios raw = raw_settings(screen_saved_);
-    tcsetattr(screen_fd_, TCSANOW, &raw);
+    set_settings(screen_fd_, raw_settings(screen_saved_));
   }
   raw_ = true;
 }
 
-void Terminal::leave_raw_mode() {
-  if (!raw_) return;
-  if (saved_screen_) tcsetattr(screen_fd_, TCSADRAIN, &screen_saved_);
-  if (saved_input_) tcsetattr(STDIN_FILENO, TCSADRAIN, &input_saved_);
+bool Terminal::leave_raw_mode(int drain_ms) {
+  if (!raw_) return true;
+  bool given_back = true;
+  // Raw output has already been turned into bytes; what is still queued is
+  // sent unchanged after the settings change, so waiting is a courtesy.
+  if (saved_screen_) {
+    drain(screen_fd_, drain_ms);
+    given_back = set_settings(screen_fd_, screen_saved_) && given_back;
+  }
+  if (saved_input_) {
+    if (!saved_screen_) drain(STDIN_FILENO, drain_ms);
+    given_back = set_settings(STDIN_FILENO, input_saved_) && given_back;
+  }
   saved_screen_ = saved_input_ = false;
   raw_ = false;
+  return given_back;
+}
+
+void Terminal::restore_in_signal_handler() const noexcept {
+  if (!raw_) return;
+  if (saved_screen_) tcsetattr(screen_fd_, TCSANOW, &screen_saved_);
+  if (saved_input_) tcsetattr(STDIN_FILENO, TCSANOW, &input_saved_);
 }
 
 WindowSize Terminal::window_size() const {
@@ -113,6 +157,44 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+namespace {
+
+std::int64_t monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms) {
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
+  while (!bytes.empty()) {
+    // Room first: a write on a full terminal would sleep where no signal
+    // pipe is looked at.
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
+    int left = -1;
+    if (deadline >= 0)
+      left = static_cast<int>(std::max<std::int64_t>(0, deadline - monotonic_ms()));
+    const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, left);
+    if (ready < 0) {
+      if (errno == EINTR) return WriteEnd::kWoken;
+      return WriteEnd::kRefused;
+    }
+    if (ready == 0) return WriteEnd::kTimedOut;
+    if (wake_fd >= 0 && fds[1].revents != 0) return WriteEnd::kWoken;
+    if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) return WriteEnd::kRefused;
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) return WriteEnd::kWoken;
+      if (errno == EAGAIN) continue;
+      return WriteEnd::kRefused;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return WriteEnd::kDone;
 }
 
 }  // namespace vantrel::console

@@ -27,8 +27,16 @@ class Terminal {
   // Keys arrive at once, unechoed, with no special characters; output is not
   // translated. A BREAK on the line still raises SIGINT.
   void enter_raw_mode();
-  // Gives the terminal settings back as they were found.
-  void leave_raw_mode();
+  // Gives the terminal settings back as they were found, after what was
+  // written has reached the terminal or drain_ms have passed: a terminal
+  // that reads nothing more still gets its settings back. False when the
+  // terminal refused them.
+  bool leave_raw_mode(int drain_ms = kDrainMs);
+  static constexpr int kDrainMs = 1000;
+
+  // The settings given back at once, with nothing but tcsetattr: for the
+  // last-resort handler of a crash.
+  void restore_in_signal_handler() const noexcept;
 
   // The terminal's erase character (what its Backspace key sends).
   unsigned char erase_char() const { return erase_; }
@@ -54,5 +62,17 @@ bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 // Writes all bytes, riding out interruptions and partial writes; false when
 // the descriptor refuses them.
 bool write_all(int fd, std::string_view bytes);
+
+enum class WriteEnd {
+  kDone,      // every byte written
+  kWoken,     // wake_fd became readable (a signal arrived) first
+  kTimedOut,  // timeout_ms passed first
+  kRefused,   // the descriptor refused the bytes: its reader is gone
+};
+// Writes bytes, taking what was written off their front, and waits for room
+// in poll() beside wake_fd (the signal pipe; -1: none) so that a reader that
+// stops reading never holds the program: a signal ends the wait. timeout_ms
+// bounds the whole call (-1: no limit).
+WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms);
 
 }  // namespace vantrel::console

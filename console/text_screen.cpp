@@ -24,7 +24,7 @@ enum ScreenFunction : std::uint8_t {
 TextScreen::TextScreen() = default;
 
 bool TextScreen::set_color(int fg, int bg) {
-  if (fg < 0 || fg > 31 || bg < 0 || bg > 15) return false;
+  if (!color_in_range(fg, bg)) return false;
   attr_ = make_attr(fg, bg);
   return true;
 }
@@ -37,8 +37,7 @@ void TextScreen::clear() {
 }
 
 bool TextScreen::move_to(int row, int col) {
-  const int last_row = function_keys_ ? kWindowRows : kRows;
-  if (row < 1 || row > last_row || col < 1 || col > kCols) return false;
+  if (!cursor_in_range(row, col, function_keys_)) return false;
   row_ = row;
   col_ = col;
   return true;

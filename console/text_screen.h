@@ -35,6 +35,14 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The ranges of colour setting and of moving the cursor.
+constexpr bool color_in_range(int fg, int bg) {
+  return fg >= 0 && fg <= 31 && bg >= 0 && bg <= 15;
+}
+constexpr bool cursor_in_range(int row, int col, bool function_keys_shown) {
+  return row >= 1 && row <= (function_keys_shown ? kWindowRows : kRows) && col >= 1 && col <= kCols;
+}
+
 enum class CursorShape { kHidden, kUnderline, kBlock };
 
 class TextScreen {

@@ -1,7 +1,8 @@
 // Fuzzes the whole program in process: the input is the redirected standard
 // input of one run of the builder, in a scratch directory emptied before
-// each run, with standard output on /dev/null. Each run must end through the
-// end of the program, and every script it leaves must hold only well-formed
+// each run, with standard output on /dev/null. Each run goes through the
+// program's own run and end (the one the entry point calls), must leave the
+// script closed, and every script it leaves must hold only well-formed
 // lines.
 //
 // The names typed at the file-name question are arbitrary, so the file
@@ -27,8 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/end_of_program.h"
-#include "builder/session.h"
+#include "app/run.h"
 #include "console/console.h"
 #include "fuzz/typed_characters.h"
 #include "script/line_forms.h"
@@ -38,7 +38,6 @@ namespace {
 
 namespace app = vantrel::app;
 namespace script = vantrel::script;
-using vantrel::console::console;
 using vantrel::fuzz::can_be_typed;
 
 constexpr std::size_t kMaxAnswer = 255;
@@ -49,8 +48,9 @@ constexpr std::string_view kStartingColor = "ChangeColor ";
 std::string g_home;       // where the target was started
 std::string g_scratch;    // absolute, as the program's current directory reads it
 bool g_confined = false;  // a run is under way: file calls stay in g_scratch
-script::ScriptFile* g_script = nullptr;
-bool g_after_return = false;
+// libFuzzer's own handlers, which each run's console replaces.
+constexpr int kFuzzerSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ};
+struct sigaction g_fuzzer_actions[std::size(kFuzzerSignals)];
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "program property broken: %s\n", what.c_str());
@@ -89,27 +89,6 @@ void remove_scratch() {
   g_confined = false;
   empty_scratch();
   rmdir(g_scratch.c_str());
-}
-
-// The console devices show the script's bytes on the screen, as the program's
-// entry wires them.
-void show_on_console(std::string_view bytes) {
-  for (char c : bytes) {
-    if (c == '\n' && g_after_return) {
-      g_after_return = false;
-      continue;
-    }
-    g_after_return = c == '\r';
-    console().print(std::string_view(&c, 1), false, false);
-  }
-}
-
-void close_script() {
-  if (g_script) g_script->close_all();
-}
-
-void give_back() {
-  console().give_back();
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) {
@@ -315,39 +294,33 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (null < 0 || dup2(null, STDOUT_FILENO) < 0) fail("cannot send the output to /dev/null");
   close(null);
   set_stdin(nullptr, 0);
-  // Neither stream is a terminal: no screen and no terminal modes.
-  console().start();
-  // No signal comes from the input, and libFuzzer needs Ctrl+C and SIGTERM to
-  // stop a run: it takes these signals back from the program.
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) std::signal(signo, SIG_DFL);
-  app::set_end_by_throwing(true);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // libFuzzer sets its handlers after LLVMFuzzerInitialize, before the first run.
+  static const bool saved = [] {
+    for (std::size_t i = 0; i < std::size(kFuzzerSignals); ++i)
+      sigaction(kFuzzerSignals[i], nullptr, &g_fuzzer_actions[i]);
+    return true;
+  }();
+  (void)saved;
   empty_scratch();
   if (chdir(g_scratch.c_str()) != 0) fail("cannot enter the scratch directory");
   set_stdin(data, size);
-  console().reset_for_next_run();
-  app::reset_ending();
-  app::register_give_back(give_back);
-
+  vantrel::console::Console console;
   script::ScriptFile file;
-  g_script = &file;
-  g_after_return = false;
-  app::register_closing(close_script);
-  file.set_console_sink(show_on_console);
-  vantrel::builder::Session session(file);
+  // Neither stream is a terminal: no screen and no terminal modes. No signal
+  // comes from the input, and libFuzzer needs its own (Ctrl+C, SIGTERM, its
+  // timeout alarm): it takes them back from the program.
+  console.start();
+  for (std::size_t i = 0; i < std::size(kFuzzerSignals); ++i)
+    sigaction(kFuzzerSignals[i], &g_fuzzer_actions[i], nullptr);
 
-  // The builder never returns: every run ends through the end of the program
-  // (exit status 0), here the exception that stands for it.
   g_confined = true;
-  try {
-    vantrel::builder::run_builder(session);
-  } catch (const app::ProgramEnded&) {
-  }
+  const int status = app::run_and_end(console, file);
   g_confined = false;
-  g_script = nullptr;
+  if (status != 0) fail("the run ended with status " + std::to_string(status));
   if (chdir(g_home.c_str()) != 0) fail("cannot leave the scratch directory");
   if (file.is_open()) fail("the script is still open after the end");
   check_scratch();

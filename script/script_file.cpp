@@ -219,6 +219,20 @@ FileResult ScriptFile::remove(std::string_view name) {
   return std::nullopt;
 }
 
+void ScriptFile::write_out_in_signal_handler() noexcept {
+  if (sink_ != Sink::kDiskFile || fd_ < 0) return;
+  if (empty_first_ && ::ftruncate(fd_, 0) != 0) return;
+  const char* bytes = buffer_.data();
+  std::size_t left = std::min(buffered_, kBlockSize);
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
 FileResult ScriptFile::fail_closed(Failure failure) {
   drop();
   return failure;

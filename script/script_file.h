@@ -38,6 +38,11 @@ class ScriptFile {
 
   bool is_open() const;
 
+  // For the last-resort handler of a crash: the buffered bytes written out
+  // with write(2) alone (the old content cut off first when that is still
+  // due), so that every confirmed line reaches the disk.
+  void write_out_in_signal_handler() noexcept;
+
  private:
   // Where the open channel's bytes go.
   enum class Sink : std::uint8_t {

@@ -1,0 +1,118 @@
+#include "app/run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "builder/session.h"
+#include "console/report.h"
+
+namespace vantrel::app {
+
+namespace {
+
+using console::EndReason;
+using console::ProgramEnd;
+
+// Held while the builder runs and given back when the heap refuses, so that
+// the close, the report and the give-back have room to work in.
+constexpr std::size_t kHeapReserve = 256 * 1024;
+
+// The script's bytes on the console devices (SCRN:, CONS:): one line break
+// for each CR LF.
+class ConsoleDevice {
+ public:
+  explicit ConsoleDevice(console::Console& c) : console_(c) {}
+  void operator()(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c == '\n' && after_return_) {
+        after_return_ = false;
+        continue;
+      }
+      after_return_ = c == '\r';
+      console_.print(std::string_view(&c, 1), false, false);
+    }
+  }
+
+ private:
+  console::Console& console_;
+  bool after_return_ = false;
+};
+
+// With nobody at the terminal, the one line a failed close leaves behind.
+void tell_standard_error(console::Failure failure, int line) {
+  char text[160];
+  const std::string report = console::failure_text(static_cast<int>(failure), line);
+  const int n = snprintf(text, sizeof text, "vantrel: %s\n", report.c_str());
+  if (n > 0) {
+    [[maybe_unused]] const ssize_t w =
+        ::write(STDERR_FILENO, text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+  }
+}
+
+}  // namespace
+
+void end_run(console::Console& c, script::ScriptFile& script, const ProgramEnd& end) {
+  c.begin_end();
+  // The script first, before anything more is written to a terminal that
+  // may never take it: every confirmed line reaches the disk.
+  const script::FileResult closed = script.close_all();
+  const bool nobody_waits =
+      end.reason == EndReason::kTerminate || end.reason == EndReason::kHangUp || !c.started();
+  if (nobody_waits) {
+    if (closed) tell_standard_error(*closed, end.line);
+    c.give_back(false);
+    return;
+  }
+  bool reported = false;
+  if (end.reason == EndReason::kBreak) {
+    console::show_break_report(c);
+    reported = true;
+  } else if (end.reason == EndReason::kFailure && end.failure) {
+    console::show_failure_report(c, *end.failure, end.line);
+    reported = true;
+  }
+  // A close that failed at the end is reported after the report of the end.
+  if (closed) {
+    console::show_failure_report(c, *closed, end.line);
+    reported = true;
+  }
+  if (reported) console::await_report_key(c);
+  c.give_back(!c.nobody_there());
+}
+
+int run_and_end(console::Console& c, script::ScriptFile& script) {
+  ProgramEnd end;
+  {
+    std::unique_ptr<char[]> reserve(new char[kHeapReserve]);
+    ConsoleDevice device(c);
+    try {
+      c.start();
+      script.set_console_sink(std::ref(device));
+      builder::Session session(c, script);
+      builder::run_builder(session);
+      end.line = c.current_line();
+    } catch (const ProgramEnd& thrown) {
+      end = thrown;
+    } catch (const std::bad_alloc&) {
+      reserve.reset();
+      end = ProgramEnd{EndReason::kFailure, console::Failure::kOutOfMemory, c.current_line()};
+    }
+    try {
+      end_run(c, script, end);
+    } catch (const std::bad_alloc&) {
+      // The end itself ran out of room: the script is closed by now; the
+      // terminal at least gets its settings back.
+      c.give_back(false);
+    }
+    script.set_console_sink(nullptr);
+  }
+  return 0;
+}
+
+}  // namespace vantrel::app

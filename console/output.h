@@ -1,0 +1,49 @@
+// Where the builder's screen operations go: a terminal that shows the text
+// screen, or a redirected standard output that takes the printed bytes. The
+// console talks to one of the two through this interface and never asks
+// which it is.
+#pragma once
+
+#include <string_view>
+
+namespace vantrel::console {
+
+class TextScreen;
+
+enum class Sent {
+  kDone,         // everything pending has gone out
+  kInterrupted,  // a signal arrived while the output waited for room
+  kGone,         // the output refused the bytes: its reader went away
+};
+
+class Output {
+ public:
+  virtual ~Output() = default;
+
+  // The screen operations; false when the arguments are out of range.
+  virtual bool set_color(int fg, int bg) = 0;
+  virtual void clear_screen() = 0;
+  virtual bool move_cursor(int row, int col) = 0;
+  // Prints with the fit rule; fit=false prints from where the output stands.
+  virtual void print(std::string_view text, bool line_end, bool fit) = 0;
+  virtual void function_keys_off() = 0;
+
+  // The screen on which line input shows the line being edited, or null.
+  virtual TextScreen* edit_screen() = 0;
+  // What a finished answer leaves behind on this output besides the edit.
+  virtual void echo_answer(std::string_view line) = 0;
+  // Reports: line breaks reach row 25 and scroll the whole screen.
+  virtual void set_report_mode() = 0;
+
+  // Sends what is pending, waiting for room beside the signal pipe.
+  virtual Sent send(int wake_fd) = 0;
+  // The unseen state is dropped: the next send shows everything again.
+  virtual void invalidate() = 0;
+  // The last bytes: what is pending (when send_pending) and what gives the
+  // terminal back, within timeout_ms whatever the reader does.
+  virtual void give_back(bool send_pending, int timeout_ms) = 0;
+  // Whether a person sees this output (a terminal shows it).
+  virtual bool is_console() const = 0;
+};
+
+}  // namespace vantrel::console

@@ -1,0 +1,51 @@
+// The text screen on a terminal: the model the builder draws on, and the
+// renderer that sends the terminal only what changed. A window smaller than
+// the screen gets a notice instead until it is large enough again.
+#pragma once
+
+#include <string>
+
+#include "console/output.h"
+#include "console/renderer.h"
+#include "console/terminal.h"
+#include "console/text_screen.h"
+
+namespace vantrel::console {
+
+class ScreenOutput final : public Output {
+ public:
+  ScreenOutput(int fd, bool utf8, bool linux_console, WindowSize size);
+
+  bool set_color(int fg, int bg) override { return screen_.set_color(fg, bg); }
+  void clear_screen() override { screen_.clear(); }
+  bool move_cursor(int row, int col) override { return screen_.move_to(row, col); }
+  void print(std::string_view text, bool line_end, bool fit) override;
+  void function_keys_off() override { screen_.set_function_keys(false); }
+  TextScreen* edit_screen() override { return &screen_; }
+  void echo_answer(std::string_view) override {}
+  void set_report_mode() override { screen_.set_report_mode(true); }
+  Sent send(int wake_fd) override;
+  void invalidate() override { renderer_.invalidate(); }
+  void give_back(bool send_pending, int timeout_ms) override;
+  bool is_console() const override { return true; }
+
+  // The terminal's size, read again after a resize.
+  void set_window(WindowSize size);
+  int fd() const { return fd_; }
+
+ private:
+  // Puts what brings the terminal to the screen into pending_.
+  void compose();
+  // Writes the rest of pending_.
+  Sent write_pending(int wake_fd);
+
+  int fd_;
+  TextScreen screen_;
+  Renderer renderer_;
+  WindowSize size_;
+  bool too_small_ = false;
+  std::string pending_;  // a frame, and how much of it the terminal has taken
+  std::size_t sent_ = 0;
+};
+
+}  // namespace vantrel::console

@@ -1,0 +1,121 @@
+#include "console/stream_output.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "console/text_screen.h"
+
+namespace vantrel::console {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool is_stream_function(char c) {
+  return c == '\n' || c == '\r' || c == '\t' || c == '\a';
+}
+
+// The length of the run of text before its first line break, tab or bell.
+// Those are all below 14, so eight bytes at a time are passed over while
+// none of them is below 14.
+std::size_t plain_span(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - 14 * kOnes) & ~word & kHighs) != 0) break;
+  }
+  while (i < text.size() && !is_stream_function(text[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+StreamOutput::StreamOutput(int fd, ScreenOutput* echo) : fd_(fd), echo_(echo) {
+  // Room for a block and the longest print that can follow it, so that the
+  // transcript never has to grow when the heap is short.
+  out_.reserve(2 * kSendAt);
+}
+
+bool StreamOutput::set_color(int fg, int bg) {
+  if (echo_) return echo_->set_color(fg, bg);
+  return color_in_range(fg, bg);
+}
+
+void StreamOutput::clear_screen() {
+  if (echo_) echo_->clear_screen();
+}
+
+bool StreamOutput::move_cursor(int row, int col) {
+  if (echo_) return echo_->move_cursor(row, col);
+  return cursor_in_range(row, col, function_keys_);
+}
+
+void StreamOutput::function_keys_off() {
+  function_keys_ = false;
+  if (echo_) echo_->function_keys_off();
+}
+
+void StreamOutput::set_report_mode() {
+  if (echo_) echo_->set_report_mode();
+}
+
+void StreamOutput::invalidate() {
+  if (echo_) echo_->invalidate();
+}
+
+void StreamOutput::print(std::string_view text, bool line_end, bool fit) {
+  if (fit && !text.empty() && static_cast<int>(text.size()) > kPendingWrap - col_ && col_ != 1) {
+    out_ += kLineEnd;
+    col_ = 1;
+  }
+  // Plain characters go out in spans; only the few screen functions that
+  // move the stream's column are looked at one by one.
+  while (!text.empty()) {
+    const std::size_t span = plain_span(text);
+    out_.append(text.data(), span);
+    col_ += static_cast<int>(span);
+    if (span == text.size()) break;
+    const char c = text[span];
+    if (c == '\n' || c == '\r') {
+      out_ += kLineEnd;
+      col_ = 1;
+    } else {
+      out_ += c;
+      if (c == '\t') col_ = ((col_ - 1) / 8 + 1) * 8 + 1;
+    }
+    text.remove_prefix(span + 1);
+  }
+  if (line_end) {
+    out_ += kLineEnd;
+    col_ = 1;
+  }
+}
+
+Sent StreamOutput::send(int wake_fd) {
+  if (sent_ < out_.size()) {
+    std::string_view rest = std::string_view(out_).substr(sent_);
+    const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1);
+    sent_ = out_.size() - rest.size();
+    if (end == WriteEnd::kWoken || end == WriteEnd::kTimedOut) return Sent::kInterrupted;
+    // Sent, or a reader that went away and loses the text: the script file
+    // is what matters.
+  }
+  out_.clear();
+  sent_ = 0;
+  return echo_ ? echo_->send(wake_fd) : Sent::kDone;
+}
+
+void StreamOutput::give_back(bool send_pending, int timeout_ms) {
+  // The transcript is sent even when nobody waits for a screen: it is what
+  // a program that drives this one reads.
+  std::string_view rest = std::string_view(out_).substr(sent_);
+  write_waiting(fd_, rest, -1, timeout_ms);
+  out_.clear();
+  sent_ = 0;
+  if (echo_) echo_->give_back(send_pending, timeout_ms);
+}
+
+}  // namespace vantrel::console

@@ -1,0 +1,45 @@
+// The redirected standard output: printed text as bytes, a line break as
+// CR LF, nothing wrapped, the fit rule counted on the stream's own column.
+// The screen operations have no effect on it. When standard input is a
+// terminal, the line being typed is shown on that terminal's screen (`echo`).
+#pragma once
+
+#include <string>
+
+#include "console/output.h"
+#include "console/screen_output.h"
+
+namespace vantrel::console {
+
+class StreamOutput final : public Output {
+ public:
+  static constexpr std::size_t kSendAt = 64 * 1024;
+
+  StreamOutput(int fd, ScreenOutput* echo);
+
+  bool set_color(int fg, int bg) override;
+  void clear_screen() override;
+  bool move_cursor(int row, int col) override;
+  void print(std::string_view text, bool line_end, bool fit) override;
+  void function_keys_off() override;
+  TextScreen* edit_screen() override { return echo_ ? echo_->edit_screen() : nullptr; }
+  void echo_answer(std::string_view line) override { print(line, true, false); }
+  void set_report_mode() override;
+  Sent send(int wake_fd) override;
+  void invalidate() override;
+  void give_back(bool send_pending, int timeout_ms) override;
+  bool is_console() const override { return false; }
+
+  // Whether enough has gathered to be sent before the next wait.
+  bool full() const { return out_.size() >= kSendAt; }
+
+ private:
+  int fd_;
+  ScreenOutput* echo_;
+  std::string out_;
+  std::size_t sent_ = 0;
+  int col_ = 1;
+  bool function_keys_ = false;
+};
+
+}  // namespace vantrel::console
