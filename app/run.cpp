@@ -21,7 +21,7 @@ using console::ProgramEnd;
 
 // Held while the builder runs and given back when the heap refuses, so that
 // the close, the report and the give-back have room to work in.
-constexpr std::size_t kHeapReserve = 256 * 1024;
+constexpr std::size_t kHeapReserve = 64 * 1024;
 
 // The script's bytes on the console devices (SCRN:, CONS:): one line break
 // for each CR LF.
@@ -46,9 +46,10 @@ class ConsoleDevice {
 
 // With nobody at the terminal, the one line a failed close leaves behind.
 void tell_standard_error(console::Failure failure, int line) {
-  char text[160];
-  const std::string report = console::failure_text(static_cast<int>(failure), line);
-  const int n = snprintf(text, sizeof text, "vantrel: %s\n", report.c_str());
+  char text[128];
+  const console::FailureText report = console::failure_line(static_cast<int>(failure), line);
+  const int n = snprintf(text, sizeof text, "vantrel: %.*s\n", static_cast<int>(report.size),
+                         report.bytes);
   if (n > 0) {
     [[maybe_unused]] const ssize_t w =
         ::write(STDERR_FILENO, text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
@@ -89,9 +90,10 @@ void end_run(console::Console& c, script::ScriptFile& script, const ProgramEnd& 
 int run_and_end(console::Console& c, script::ScriptFile& script) {
   ProgramEnd end;
   {
-    std::unique_ptr<char[]> reserve(new char[kHeapReserve]);
+    std::unique_ptr<char[]> reserve;
     ConsoleDevice device(c);
     try {
+      reserve.reset(new char[kHeapReserve]);
       c.start();
       script.set_console_sink(std::ref(device));
       builder::Session session(c, script);

@@ -39,7 +39,6 @@ void Console::start() {
   terminal_.enter_raw_mode();
   utf8_ = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   decoder_ = fresh_decoder();
-  input_.reserve(kInputBlock);
   if (terminal_.screen_fd() >= 0) {
     const char* term = std::getenv("TERM");
     screen_out_.emplace(terminal_.screen_fd(), utf8_,
@@ -52,12 +51,12 @@ void Console::start() {
     stream_out_.emplace(STDOUT_FILENO, screen_out_ ? &*screen_out_ : nullptr);
     out_ = &*stream_out_;
   }
+  input_.reserve(kInputBlock);
 }
 
 void Console::give_back(bool send_pending) {
-  if (out_ == nullptr) return;
   const int limit = send_pending ? kGiveBackMs : kGiveBackAfterSignalMs;
-  out_->give_back(send_pending, limit);
+  if (out_ != nullptr) out_->give_back(send_pending, limit);
   terminal_.leave_raw_mode(limit);
 }
 

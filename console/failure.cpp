@@ -1,5 +1,6 @@
 #include "console/failure.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vantrel::console {
@@ -44,23 +45,37 @@ std::string_view failure_message(int number) {
   return "Unprintable error";
 }
 
+namespace {
+
+// One code segment; the offset grows with the line number, so every step
+// has an address of its own (line numbers stay below 32,700).
+constexpr unsigned kSegment = 0x1A2F;
+
+unsigned address_offset(int line) {
+  return (0x0040u + 2u * static_cast<unsigned>(line)) & 0xFFFFu;
+}
+
+}  // namespace
+
 std::string failure_address(int line) {
-  // One code segment; the offset grows with the line number, so every step
-  // has an address of its own (line numbers stay below 32,700).
-  constexpr unsigned kSegment = 0x1A2F;
-  const unsigned offset = (0x0040u + 2u * static_cast<unsigned>(line)) & 0xFFFFu;
   char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", kSegment, offset);
+  std::snprintf(text, sizeof text, "%04X:%04X", kSegment, address_offset(line));
+  return text;
+}
+
+FailureText failure_line(int number, int line) {
+  FailureText text{};
+  const std::string_view message = failure_message(number);
+  const int n = std::snprintf(text.bytes, sizeof text.bytes,
+                              "%.*s in line %d of module VANTREL  at address %04X:%04X",
+                              static_cast<int>(message.size()), message.data(), line, kSegment,
+                              address_offset(line));
+  text.size = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof text.bytes - 1);
   return text;
 }
 
 std::string failure_text(int number, int line) {
-  std::string text(failure_message(number));
-  text += " in line ";
-  text += std::to_string(line);
-  text += " of module VANTREL  at address ";
-  text += failure_address(line);
-  return text;
+  return std::string(failure_line(number, line).view());
 }
 
 }  // namespace vantrel::console

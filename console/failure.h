@@ -35,7 +35,14 @@ std::string_view failure_message(int number);
 std::string failure_address(int line);
 
 // The report's middle line, without line ends:
-// "<message> in line <n> of module VANTREL  at address SSSS:OOOO".
+// "<message> in line <n> of module VANTREL  at address SSSS:OOOO". Made
+// without the heap, so that it can report a heap that is used up.
+struct FailureText {
+  char bytes[96];
+  std::size_t size;
+  std::string_view view() const { return {bytes, size}; }
+};
+FailureText failure_line(int number, int line);
 std::string failure_text(int number, int line);
 
 inline constexpr std::string_view kBreakText = "*Break*";

@@ -15,7 +15,7 @@ constexpr int kReportPauseMs = 300;
 void show_failure_report(Console& c, Failure failure, int line) {
   c.set_report_mode();
   c.print("", true, false);
-  c.print(failure_text(static_cast<int>(failure), line), true, false);
+  c.print(failure_line(static_cast<int>(failure), line).view(), true, false);
 }
 
 void show_break_report(Console& c) {

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "tests/support/process.h"
 
@@ -104,6 +107,10 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
       {"SIGINT", [](PtyRun& r) { r.kill_program(SIGINT); }, true},
       {"SIGTERM", [](PtyRun& r) { r.kill_program(SIGTERM); }, false},
       {"SIGHUP", [](PtyRun& r) { r.kill_program(SIGHUP); }, false},
+      {"SIGUSR1", [](PtyRun& r) { r.kill_program(SIGUSR1); }, false},
+      {"SIGUSR2", [](PtyRun& r) { r.kill_program(SIGUSR2); }, false},
+      {"SIGALRM", [](PtyRun& r) { r.kill_program(SIGALRM); }, false},
+      {"SIGPWR", [](PtyRun& r) { r.kill_program(SIGPWR); }, false},
   };
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
@@ -130,6 +137,89 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
     EXPECT_TRUE(same_settings(before, settings_of(run.master())));
     EXPECT_TRUE(run.screen().cursor_visible());
   }
+}
+
+// A crash of the program itself: the signal takes its course, but the
+// confirmed lines are on the disk and the terminal has its settings back.
+TEST_F(ExitPathTest, ACrashSignalStillKeepsTheLinesAndTheTerminalSettings) {
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signo));
+    ScratchDir here;
+    PtyRun run(VANTREL_BINARY, here.path(), 25, 80,
+               {"TERM=xterm-256color", "LANG=C.UTF-8",
+                "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:"
+                "handle_sigfpe=0:handle_sigill=0:handle_abort=0"});
+    const termios before = settings_of(run.master());
+    ASSERT_TRUE(run.reach_name_prompt());
+    run.send("quiz\r15\r1\r@\ry\r");
+    ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
+    run.kill_program(signo);
+    EXPECT_EQ(run.wait_exit(), -1);
+    EXPECT_EQ(run.killed_by(), signo);
+    EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+    EXPECT_NE(read_file(here.file("QUIZ.Q-A")).find("ChangeColor 15 1\r\nClearScreen\r\n"),
+              std::string::npos);
+  }
+}
+
+// A terminal that has stopped reading (a stalled link, a stopped emulator):
+// the program's output waits, but a signal still ends it at once, with the
+// script complete and the settings back.
+TEST_F(ExitPathTest, ASignalEndsTheProgramWhileTheTerminalTakesNoOutput) {
+  for (int signo : {SIGTERM, SIGHUP, SIGUSR1, SIGINT}) {
+    SCOPED_TRACE(strsignal(signo));
+    ScratchDir here;
+    PtyRun run(VANTREL_BINARY, here.path());
+    const termios before = settings_of(run.master());
+    ASSERT_TRUE(run.reach_name_prompt());
+    run.send("quiz\r15\r1\r@\ry\r");
+    ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
+    // Redraws of the menu, far more than the terminal holds, written without
+    // reading any of the program's output.
+    std::string redraws;
+    for (int i = 0; i < 400; ++i) redraws += "!\r";
+    ASSERT_EQ(write(run.master(), redraws.data(), redraws.size()),
+              static_cast<ssize_t>(redraws.size()));
+    EXPECT_EQ(run.wait_exit_unread(300), -2) << "the output blocks";
+    run.kill_program(signo);
+    const auto signalled = std::chrono::steady_clock::now();
+    const std::string expected = "ChangeColor 15 1\r\nClearScreen\r\n";
+    if (signo == SIGINT) {
+      // A break shows its report and waits for a key; the script is closed first.
+      while (read_file(here.file("QUIZ.Q-A")).find(expected) == std::string::npos &&
+             std::chrono::steady_clock::now() - signalled < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(run.wait_exit_unread(200), -2);
+      run.kill_program(SIGTERM);
+    }
+    EXPECT_EQ(run.wait_exit_unread(1000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(1200));
+    EXPECT_NE(read_file(here.file("QUIZ.Q-A")).find(expected), std::string::npos);
+    EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+  }
+}
+
+// Standard streams closed by whoever started the program: they are opened on
+// /dev/null, and nothing of the program's own lands on them.
+TEST_F(ExitPathTest, ClosedStandardStreamsAreNoTerminalAndNoSignalPipe) {
+  const Redirected no_input =
+      run_redirected(VANTREL_BINARY, dir.path(), "", {"sh", "-c", "exec \"$0\" <&-"}, 5000);
+  EXPECT_FALSE(no_input.hung) << "standard input closed";
+  EXPECT_EQ(no_input.exit_status, 0);
+
+  // Standard output closed on a terminal: the transcript goes nowhere (the
+  // terminal shows only the lines being typed), and the script is made.
+  PtyRun run("/bin/sh", dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
+             {"-c", std::string("exec '") + VANTREL_BINARY + "' >&-"});
+  const termios before = settings_of(run.master());
+  ASSERT_TRUE(run.wait_until(
+      [&](const VtermScreen&) { return (settings_of(run.master()).c_lflag & ECHO) == 0; }));
+  run.send(" quiz\r15\r1\r@\ry\rDONE\rq\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output().find("What FILENAME"), std::string::npos) << run.output();
+  EXPECT_TRUE(same_settings(before, settings_of(run.master())));
+  EXPECT_NE(read_file(dir.file("QUIZ.Q-A")).find("ChangeColor 15 1\r\nClearScreen\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ExitPathTest, EndOfRedirectedInputWithTheScreenOnTheTerminal) {

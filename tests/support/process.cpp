@@ -73,6 +73,9 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
     std::ofstream in(in_path, std::ios::binary);
     in.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
+  char err_template[] = "/tmp/vantrel-stderr-XXXXXX";
+  const int err_fd = mkstemp(err_template);
+  if (err_fd < 0) throw std::runtime_error("mkstemp failed");
   int out_pipe[2];
   if (pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
@@ -80,6 +83,8 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
     const int in_fd = open(in_path.c_str(), O_RDONLY);
     dup2(in_fd, STDIN_FILENO);
     dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    close(err_fd);
     close(out_pipe[0]);
     close(out_pipe[1]);
     // No controlling terminal: the program must not find one to draw on.
@@ -94,6 +99,7 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
     _exit(127);
   }
   close(out_pipe[1]);
+  close(err_fd);
   Redirected result;
   const std::int64_t deadline = now_ms() + limit_ms;
   char buffer[65536];
@@ -129,7 +135,10 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
     wait4(pid, &status, 0, &usage);
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.max_rss_kb = usage.ru_maxrss;
+  result.errors = read_file(err_template);
+  unlink(err_template);
   unlink(in_path.c_str());
   return result;
 }
@@ -226,11 +235,28 @@ int PtyRun::wait_exit(int timeout_ms) {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       exited_ = true;
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      killed_by_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
       while (pump(10)) {
       }
       break;
     }
     if (now_ms() > deadline) return -2;
+  }
+  return status_;
+}
+
+int PtyRun::wait_exit_unread(int timeout_ms) {
+  const std::int64_t deadline = now_ms() + timeout_ms;
+  while (!exited_) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      killed_by_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      break;
+    }
+    if (now_ms() > deadline) return -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return status_;
 }

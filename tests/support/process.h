@@ -31,7 +31,9 @@ bool file_exists(const std::string& path);
 
 struct Redirected {
   int exit_status = -1;  // -1 when it did not exit normally
+  int killed_by = 0;     // the signal that ended it, or 0
   std::string output;
+  std::string errors;   // what it wrote to standard error
   long max_rss_kb = 0;  // the peak resident memory of the run
   bool hung = false;    // killed at the time limit
 };
@@ -62,8 +64,13 @@ class PtyRun {
   // Waits for the title screen, leaves it with a key and waits for the
   // file-name prompt.
   bool reach_name_prompt();
-  // Waits for the program to end; its exit status, or -1.
+  // Waits for the program to end; its exit status, or -1 (-2: still running).
   int wait_exit(int timeout_ms = 5000);
+  // The same without reading what the program writes, as a terminal that
+  // has stopped reading.
+  int wait_exit_unread(int timeout_ms);
+  // The signal that ended the program, or 0.
+  int killed_by() const { return killed_by_; }
   // Sets the pty's window size (the kernel signals the program).
   void resize(int rows, int cols);
   // Everything the program has written so far, and the count of it.
@@ -82,6 +89,7 @@ class PtyRun {
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
+  int killed_by_ = 0;
   bool exited_ = false;
   std::string output_;
 };
