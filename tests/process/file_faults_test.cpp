@@ -248,8 +248,9 @@ TEST_F(FileFaultTest, DeletingAScriptRemovedInTheMeantime) {
 }
 
 // The real program with the fault injector loaded (see tests/shim/).
-std::vector<std::string> with_shim(const std::vector<std::string>& settings) {
-  std::vector<std::string> wrapper = {"env", std::string("LD_PRELOAD=") + FAULT_SHIM,
+std::vector<std::string> with_shim(const std::vector<std::string>& settings,
+                                   const std::string& preload = FAULT_SHIM) {
+  std::vector<std::string> wrapper = {"env", "LD_PRELOAD=" + preload,
                                       // A sanitizer's runtime wants to be loaded first.
                                       "ASAN_OPTIONS=verify_asan_link_order=0"};
   wrapper.insert(wrapper.end(), settings.begin(), settings.end());
@@ -456,8 +457,9 @@ TEST_F(FileFaultTest, AHeapUsedUpInTheMiddleOfARunKeepsEveryConfirmedLine) {
 #endif
   // From the script's second block on, no allocation succeeds: the close
   // and the report must work without the heap.
-  const Redirected run = run_redirected(VANTREL_BINARY, dir.path(), session_input(40, 200),
-                                        with_shim({"VANTREL_FAULT_HEAP_GONE_AFTER=2"}));
+  const Redirected run = run_redirected(
+      VANTREL_BINARY, dir.path(), session_input(40, 200),
+      with_shim({"VANTREL_FAULT_HEAP_GONE_AFTER=2"}, std::string(FAULT_SHIM) + ":" + HEAP_SHIM));
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   const std::string report = "\r\nOut of memory in line ";
   const std::size_t at = run.output.rfind(report);

@@ -10,7 +10,8 @@
 //   VANTREL_FAULT_EOF_SIGNAL=n  raise signal n when a read of standard
 //       input meets its end.
 //   VANTREL_FAULT_HEAP_GONE_AFTER=n  once the script's nth write has been
-//       made, every malloc fails: a heap used up in the middle of a run.
+//       made, every malloc fails: a heap used up in the middle of a run
+//       (with heap_shim.cpp loaded as well).
 //
 // The script is any file opened under a name ending in ".Q-A".
 #include <dlfcn.h>
@@ -24,6 +25,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+// Set here, acted on by the heap shim when it is loaded too.
+extern "C" {
+bool vantrel_heap_gone = false;
+}
 
 namespace {
 
@@ -45,7 +51,6 @@ bool g_script_fd[kMaxFds] = {};
 bool g_loaded = false;
 long g_heap_gone_after = 0;  // 0: the heap stays
 long g_script_writes = 0;
-bool g_heap_gone = false;
 
 template <typename F>
 F next(const char* name) {
@@ -156,7 +161,7 @@ ssize_t write(int fd, const void* bytes, size_t count) {
   load();
   if (fd >= 0 && fd < kMaxFds && g_script_fd[fd] && g_heap_gone_after > 0 &&
       ++g_script_writes >= g_heap_gone_after)
-    g_heap_gone = true;
+    vantrel_heap_gone = true;
   if (const Rule* rule = fault_for(kWrite, fd)) {
     if (rule->error == 0) return real(fd, bytes, count > 1 ? count / 2 : count);
     errno = rule->error;
@@ -195,17 +200,6 @@ int close(int fd) {
     return -1;
   }
   return result;
-}
-
-void* __libc_malloc(size_t size);
-
-// glibc's own allocator underneath, so that no lookup is needed.
-void* malloc(size_t size) {
-  if (g_heap_gone) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  return __libc_malloc(size);
 }
 
 }  // extern "C"
