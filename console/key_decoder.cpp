@@ -19,6 +19,12 @@
 //   Pause/Break         CSI P (Linux console): the Ctrl+Break stand-in
 //   keypad              SS3 M, SS3 X, SS3 j-y (application keypad mode)
 //
+// Characters: ASCII as itself, bytes from 128 up as UTF-8 or as code page 437
+// bytes. A character whose code page 437 byte is a control code (♥ is 3, §
+// is 21), or that the code page lacks (€), comes out as a glyph key, which
+// never acts as the control key of its byte; C1 controls (U+0080 to U+009F)
+// are dropped.
+//
 // Recognised and dropped: mouse reports (X10 and SGR), focus events, cursor
 // position reports, bracketed paste marks, other terminal replies and
 // unknown finals.
@@ -123,6 +129,16 @@ KeyEvent press(const ExtendedKey& key, Modifiers mods) {
 
 KeyEvent character(std::uint8_t c) {
   return KeyEvent{Key::character(c)};
+}
+
+// A character that came as text: never a control key.
+std::optional<KeyEvent> text_character(char32_t c) {
+  // C1 controls are no text.
+  if (c >= 0x80 && c < 0xa0) return std::nullopt;
+  const std::optional<std::uint8_t> byte = cp437_from_unicode(c);
+  if (!byte) return KeyEvent{Key::glyph(0)};
+  if (*byte < 0x20) return KeyEvent{Key::glyph(*byte)};
+  return character(*byte);
 }
 
 constexpr KeyEvent kBreakEvent{.key = {}, .is_break = true};
@@ -604,9 +620,9 @@ void KeyDecoder::step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<K
   }
   grow(byte, now_ms);
   if (pending_.size() < utf8_length(static_cast<std::uint8_t>(pending_[0]))) return;
-  const std::optional<std::uint8_t> c = cp437_from_unicode(utf8_decode(pending_));
+  const std::optional<KeyEvent> key = text_character(utf8_decode(pending_));
   reset();
-  if (c) out.push_back(character(*c));
+  if (key) out.push_back(*key);
 }
 
 void KeyDecoder::grow(std::uint8_t byte, std::int64_t now_ms) {

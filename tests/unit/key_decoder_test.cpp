@@ -16,7 +16,8 @@ void PrintTo(const KeyEvent& event, std::ostream* os) {
   if (event.is_break) {
     *os << "Break";
   } else {
-    *os << "Key(" << (event.key.extended ? "scan " : "char ") << int{event.key.code} << ")";
+    const char* kind = event.key.extended ? "scan " : event.key.is_glyph ? "glyph " : "char ";
+    *os << "Key(" << kind << int{event.key.code} << ")";
   }
 }
 
@@ -31,6 +32,9 @@ Events operator+(Events a, const Events& b) {
 
 KeyEvent ch(std::uint8_t c) {
   return KeyEvent{Key::character(c)};
+}
+KeyEvent gl(std::uint8_t c) {
+  return KeyEvent{Key::glyph(c)};
 }
 KeyEvent sc(std::uint8_t s) {
   return KeyEvent{Key::scan(s)};
@@ -54,6 +58,7 @@ KeyEvent alt(char letter) {
 const KeyEvent kBreak{.key = {}, .is_break = true};
 const KeyEvent kEsc = ch(27);
 const KeyEvent kBackspace = ch(8);
+const KeyEvent kNoByte = gl(0);  // a character code page 437 lacks
 
 // Far enough past every pending sequence for it to time out.
 constexpr std::int64_t kLater = 1000;
@@ -267,15 +272,29 @@ const std::vector<DecodeCase>& decode_cases() {
       {"UTF-8: e acute", "\xc3\xa9", {ch(0x82)}},
       {"UTF-8: light shade", "\xe2\x96\x91", {ch(0xb0)}},
       {"UTF-8: no-break space", "\xc2\xa0", {ch(0xff)}},
-      {"UTF-8: smiley is byte 1", "\xe2\x98\xba", {ch(1)}},
+      {"UTF-8: smiley is the glyph of byte 1", "\xe2\x98\xba", {gl(1)}},
+      {"UTF-8: heart is the glyph of 3, not Ctrl+C", "\xe2\x99\xa5", {gl(3)}},
+      {"UTF-8: note is the glyph of 13, not Enter", "\xe2\x99\xaa", {gl(13)}},
+      {"UTF-8: pilcrow and section sign are glyphs, not Ctrl+T and Ctrl+U",
+       "\xc2\xb6\xc2\xa7",
+       {gl(20), gl(21)}},
+      {"UTF-8: inverse bullet, circle, inverse circle are glyphs, not Backspace, Tab, Ctrl+J",
+       "\xe2\x97\x98\xe2\x97\x8b\xe2\x97\x99",
+       {gl(8), gl(9), gl(10)}},
+      {"UTF-8: left arrow is the glyph of 27, not Esc", "\xe2\x86\x90x", {gl(27), ch('x')}},
+      {"UTF-8: pasted text with a heart",
+       "I \xe2\x99\xa5 BBS",
+       {ch('I'), ch(' '), gl(3), ch(' '), ch('B'), ch('B'), ch('S')}},
+      {"UTF-8: house is byte 127 as a character, not Backspace", "\xe2\x8c\x82", {ch(127)}},
+      {"UTF-8: C1 control is no character", "\xc2\x9b\xc2\x85x", {ch('x')}},
       {"UTF-8: euro sign has no byte",
        "\xe2\x82\xac"
        "x",
-       {ch('x')}},
+       {kNoByte, ch('x')}},
       {"UTF-8: emoji has no byte",
        "\xf0\x9f\x98\x80"
        "x",
-       {ch('x')}},
+       {kNoByte, ch('x')}},
       {"UTF-8: stray continuation byte", "\x80\xbfx", {ch('x')}},
       {"UTF-8: lead byte then ASCII", "\xc3x", {ch('x')}},
       {"UTF-8: cut three-byte character", "\xe2\x96x", {ch('x')}},
