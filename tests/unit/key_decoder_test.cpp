@@ -25,11 +25,6 @@ namespace {
 
 using Events = std::vector<KeyEvent>;
 
-Events operator+(Events a, const Events& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 KeyEvent ch(std::uint8_t c) {
   return KeyEvent{Key::character(c)};
 }
@@ -220,6 +215,12 @@ const std::vector<DecodeCase>& decode_cases() {
       {"all: Alt+minus Alt+equals", "\x1b-\x1b=", {sc(scan::kAltMinus), sc(scan::kAltEquals)}},
       {"all: Alt+Backspace is Backspace", "\x1b\x7f", {kBackspace}},
       {"all: Alt+P is not an xterm sequence", "\x1bP", {alt('p')}},
+      {"all: Alt+P and Alt+X repeated",
+       "\x1bP\x1bP\x1bX\x1bX",
+       {alt('p'), alt('p'), alt('x'), alt('x')}},
+      {"all: Alt+P then Enter", "\x1bP\r", {alt('p'), ch(13)}},
+      {"all: Alt+X then a UTF-8 character", "\x1bX\xc3\xa9", {alt('x'), ch(0x82)}},
+      {"all: Alt with ] ^ _ has no code", "\x1b]\x1b^\x1b_", {}},
       {"Linux console: Pause is break", "\x1b[P", {kBreak}},
       {"Linux console: break between keys", "a\x1b[Pb", {ch('a'), kBreak, ch('b')}},
 
@@ -248,11 +249,26 @@ const std::vector<DecodeCase>& decode_cases() {
       {"dropped: rxvt ^ form with two parameters", "\x1b[5;5^x", {ch('x')}},
       {"dropped: too many parameters", "\x1b[1;1;1;5Ax", {ch('x')}},
       {"dropped: Alt+punctuation", "\x1b,\x1b;\x1b/\x1b x", {ch('x')}},
+      {"dropped: mode reports", "\x1b[?2004;2$y\x1b[4;1$yx", {ch('x')}},
+
+      // Strings that terminals send as replies: dropped whole.
+      {"xterm: OSC colour reply ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {ch('x')}},
+      {"xterm: OSC colour reply ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\x07x", {ch('x')}},
+      {"xterm: OSC title report with UTF-8", "\x1b]l caf\xc3\xa9\x1b\\x", {ch('x')}},
+      {"xterm: DCS reply to DECRQSS for the cursor shape", "\x1bP1$r2 q\x1b\\x", {ch('x')}},
+      {"kitty: APC graphics reply", "\x1b_Gi=1;OK\x1b\\x", {ch('x')}},
+      {"PM and SOS strings", "\x1b^note\x1b\\\x1bXsome text\x1b\\x", {ch('x')}},
+      {"DCS is not ended by BEL", "\x1bP1$r\x07q\x1b\\x", {ch('x')}},
+      {"string cut by ESC: the new sequence decodes", "\x1b]11;rgb\x1b[A", {sc(scan::kUp)}},
+      {"ESC then an OSC reply: Esc, the reply dropped",
+       "\x1b\x1b]11;rgb:0/0/0\x07x",
+       {kEsc, ch('x')}},
 
       // ESC with what cannot continue a sequence.
       {"ESC ESC: two Esc keys", "\x1b\x1b", {kEsc, kEsc}},
       {"ESC ESC ESC: three Esc keys", "\x1b\x1b\x1b", {kEsc, kEsc, kEsc}},
       {"ESC ESC letter: Esc then Alt+letter", "\x1b\x1bx", {kEsc, alt('x')}},
+      {"ESC ESC P: Esc then Alt+P", "\x1b\x1bP", {kEsc, alt('p')}},
       {"ESC Enter: Esc then Enter", "\x1b\r", {kEsc, ch(13)}},
       {"ESC byte 0: Esc then Ctrl+2", std::string_view("\x1b\0", 2), {kEsc, sc(scan::kCtrl2)}},
       {"ESC UTF-8: Esc then the character", "\x1b\xc3\xa9", {kEsc, ch(0x82)}},
@@ -427,6 +443,8 @@ TEST(KeyDecoder, BytesAfterATimedOutSequenceStartAfresh) {
       {"ESC ESC then [A", "\x1b\x1b", "[A", {kEsc, kEsc, ch('['), ch('A')}},
       {"ESC [ 1 ; 5 then A", "\x1b[1;5", "A", {ch('A')}},
       {"ESC [ [ then A", "\x1b[[", "A", {ch('A')}},
+      {"ESC P then 1$r", "\x1bP", "1$r", {alt('p'), ch('1'), ch('$'), ch('r')}},
+      {"a string that stops: what follows is typed", "\x1b]11;rgb:ff", "ab", {ch('a'), ch('b')}},
       {"ESC then a new sequence", "\x1b", "\x1b[B", {kEsc, sc(scan::kDown)}},
       {"cut UTF-8 then its last byte", "\xe2\x96", "\x91x", {ch('x')}},
   };
@@ -489,22 +507,36 @@ TEST(KeyDecoder, EraseCharacterIsBackspace) {
   }
 }
 
-TEST(KeyDecoder, OverlongSequenceIsGivenUp) {
-  // No terminal sends a parameter run this long: the decoder gives the
-  // sequence up instead of holding it, so what follows comes through as keys
-  // and the final A is not taken as Up.
-  const std::string bytes = "\x1b[" + std::string(100, '1') + "A";
-  for (const Events& out : {decode_at_once(bytes), decode_byte_by_byte(bytes)}) {
-    ASSERT_GE(out.size(), 2u);
-    EXPECT_EQ(out.back(), ch('A'));
-    for (std::size_t i = 0; i + 1 < out.size(); ++i) EXPECT_EQ(out[i], ch('1')) << "key " << i;
+TEST(KeyDecoder, LongSequencesAndStringsAreDroppedWhole) {
+  // Far longer than the decoder keeps of a sequence: nothing of them comes
+  // through as keys (a final A is not Up either), and the key after them
+  // decodes.
+  const std::string body(10000, 'Q');
+  struct LongCase {
+    const char* name;
+    std::string bytes;
+  };
+  const LongCase cases[] = {
+      {"CSI", "\x1b[" + std::string(100, '1') + "A"},
+      {"CSI with intermediate bytes", "\x1b[" + std::string(40, '1') + "   A"},
+      {"SS3", "\x1bO" + std::string(100, '1') + "P"},
+      {"OSC ended by ST", "\x1b]52;c;" + body + "\x1b\\"},
+      {"OSC ended by BEL", "\x1b]52;c;" + body + "\x07"},
+      {"DCS", "\x1bP1$r" + body + "\x1b\\"},
+      {"SOS", "\x1bX" + body + "\x1b\\"},
+      {"PM", "\x1b^" + body + "\x1b\\"},
+      {"APC", "\x1b_" + body + "\x1b\\"},
+  };
+  for (const LongCase& c : cases) {
+    const std::string bytes = c.bytes + "\x1b[B";
+    EXPECT_EQ(decode_at_once(bytes), Events{sc(scan::kDown)}) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(bytes), Events{sc(scan::kDown)}) << c.name << ", byte by byte";
   }
-  EXPECT_EQ(decode_at_once(bytes + "\x1b[B"), decode_at_once(bytes) + Events{sc(scan::kDown)});
 }
 
 TEST(KeyDecoder, RandomGarbageNeverStallsTheDecoder) {
   // Weighted towards the bytes that start and continue sequences.
-  constexpr std::string_view kInteresting = "\x1b\x1b\x1b[[O;;0123456789~^$@ABCDPZMa\x7f\r";
+  constexpr std::string_view kInteresting = "\x1b\x1b\x1b[[O;;0123456789~^$@ABCDPZMa\x7f\r]\\\x07";
   std::mt19937 rng(20240601);
   std::uniform_int_distribution<int> any_byte(0, 255);
   std::uniform_int_distribution<int> pick(0, static_cast<int>(kInteresting.size()) - 1);
