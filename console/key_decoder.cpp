@@ -19,11 +19,12 @@
 //   Pause/Break         CSI P (Linux console): the Ctrl+Break stand-in
 //   keypad              SS3 M, SS3 X, SS3 j-y (application keypad mode)
 //
-// Characters: ASCII as itself, bytes from 128 up as UTF-8 or as code page 437
-// bytes. A character whose code page 437 byte is a control code (♥ is 3, §
-// is 21), or that the code page lacks (€), comes out as a glyph key, which
-// never acts as the control key of its byte; C1 controls (U+0080 to U+009F)
-// are dropped.
+// Characters: ASCII as itself; bytes from 128 up as UTF-8, or through the
+// locale's character set (Options::charset), or as code page 437 bytes. A
+// character whose code page 437 byte is a control code (♥ is 3, § is 21),
+// or that the code page lacks (€), comes out as a glyph key, which never
+// acts as the control key of its byte; C1 controls (U+0080 to U+009F) and
+// bytes that stand for no character are dropped.
 //
 // Recognised and dropped: mouse reports (X10 and SGR), focus events, cursor
 // position reports, mode reports (CSI ... $ y), bracketed paste marks, other
@@ -529,8 +530,21 @@ void KeyDecoder::step_ground(std::uint8_t byte, std::int64_t now_ms, std::vector
     out.push_back(character(kBackspace));
     return;
   }
-  if (byte < 0x80 || !options_.utf8) {
+  if (byte < 0x80) {
     out.push_back(character(byte));
+    return;
+  }
+  step_high_byte(byte, now_ms, out);
+}
+
+void KeyDecoder::step_high_byte(std::uint8_t byte, std::int64_t now_ms,
+                                std::vector<KeyEvent>& out) {
+  if (!options_.utf8) {
+    if (!options_.charset) {
+      out.push_back(character(byte));  // a terminal that sends code page 437 itself
+    } else if (const char32_t c = options_.charset->character(byte); c != 0) {  // 0: no character
+      if (std::optional<KeyEvent> key = text_character(c)) out.push_back(*key);
+    }
     return;
   }
   // A byte that cannot start a UTF-8 character is dropped on its own.

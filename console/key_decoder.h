@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/input_charset.h"
 #include "console/key.h"
 
 namespace vantrel::console {
@@ -26,7 +28,10 @@ class KeyDecoder {
 
   struct Options {
     std::uint8_t erase = 127;  // the terminal's erase character (termios VERASE)
-    bool utf8 = true;          // input bytes >= 128 are UTF-8, not code page 437
+    bool utf8 = true;          // input bytes >= 128 are UTF-8
+    // Without UTF-8: the character set of input bytes >= 128; without one
+    // they are taken as code page 437 bytes.
+    std::optional<InputCharset> charset = std::nullopt;
   };
 
   KeyDecoder() : KeyDecoder(Options{}) {}
@@ -71,6 +76,8 @@ class KeyDecoder {
   void step_string(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
   void step_string_esc(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
   void step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  // A byte from 128 up outside a sequence.
+  void step_high_byte(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
   // Adds a byte to the pending sequence; past kMaxSequence bytes the
   // sequence is no key and its further bytes are only skipped (kOverlong).
   void grow(std::uint8_t byte, std::int64_t now_ms);

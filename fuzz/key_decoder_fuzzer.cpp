@@ -2,14 +2,16 @@
 // chooses, with expiries in between.
 //
 // Input: byte 0 is the terminal's erase character, byte 1 bit 0 switches
-// UTF-8 off; then chunks, each a header byte followed by its bytes. Header
-// bits 0-3: chunk length - 1; bits 4-6: the clock step before the chunk;
-// bit 7: an expire() call before the chunk.
+// UTF-8 off and bits 1-2 choose the character set then (none, ISO-8859-1,
+// KOI8-R, EUC-JP); then chunks, each a header byte followed by its bytes.
+// Header bits 0-3: chunk length - 1; bits 4-6: the clock step before the
+// chunk; bit 7: an expire() call before the chunk.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 
 namespace {
 
+using vantrel::console::InputCharset;
 using vantrel::console::Key;
 using vantrel::console::KeyDecoder;
 using vantrel::console::KeyEvent;
@@ -80,6 +83,15 @@ void check_controls_come_from_their_bytes(std::string_view input,
   }
 }
 
+// The character sets of non-UTF-8 input: single-byte ones and one of more
+// bytes, whose high bytes are all refused.
+std::optional<InputCharset> charset_for(std::uint8_t choice) {
+  static const std::array<std::optional<InputCharset>, 4> kCharsets = {
+      std::nullopt, InputCharset::open("ISO-8859-1"), InputCharset::open("KOI8-R"),
+      InputCharset::open("EUC-JP")};
+  return kCharsets[choice & 3];
+}
+
 struct Chunk {
   std::string_view bytes;
   std::int64_t step;
@@ -90,7 +102,8 @@ struct Chunk {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const KeyDecoder::Options options{data[0], (data[1] & 1) == 0};
+  const KeyDecoder::Options options{data[0], (data[1] & 1) == 0,
+                                    charset_for(static_cast<std::uint8_t>(data[1] >> 1))};
   std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   std::vector<Chunk> chunks;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -480,6 +481,54 @@ TEST(KeyDecoder, HighBytesAreCodePage437WithoutUtf8) {
   EXPECT_EQ(decode_at_once("\xc3\xa9", options), (Events{ch(0xc3), ch(0xa9)}));
   EXPECT_EQ(decode_at_once("\x1b\xe9", options), (Events{kEsc, ch(0xe9)}));
   EXPECT_EQ(decode_at_once("\x1b[A", options), Events{sc(scan::kUp)});
+}
+
+TEST(KeyDecoder, HighBytesGoThroughTheLocalesCharacterSet) {
+  struct CharsetCase {
+    const char* name;
+    const char* charset;
+    std::string_view bytes;
+    Events expected;
+  };
+  const CharsetCase cases[] = {
+      {"ISO-8859-1: e acute", "ISO-8859-1", "caf\xe9", {ch('c'), ch('a'), ch('f'), ch(0x82)}},
+      {"ISO-8859-1: n tilde, no-break space, u umlaut",
+       "ISO-8859-1",
+       "\xf1\xa0\xfc",
+       {ch(0xa4), ch(0xff), ch(0x81)}},
+      {"ISO-8859-1: section sign and pilcrow are glyphs, not Ctrl+U and Ctrl+T",
+       "ISO-8859-1",
+       "\xa7\xb6",
+       {gl(21), gl(20)}},
+      {"ISO-8859-1: thorn has no byte", "ISO-8859-1", "\xfex", {kNoByte, ch('x')}},
+      {"ISO-8859-1: C1 controls are no characters", "ISO-8859-1", "\x85\x9bx", {ch('x')}},
+      {"ISO-8859-1: sequences and Esc around a character",
+       "ISO-8859-1",
+       "\x1b[A\x1b\xe9",
+       {sc(scan::kUp), kEsc, ch(0x82)}},
+      {"ISO-8859-15: euro sign has no byte", "ISO-8859-15", "\xa4\xe9", {kNoByte, ch(0x82)}},
+      {"KOI8-R: box line and integral half", "KOI8-R", "\x80\x9b", {ch(0xc4), ch(0xf5)}},
+      {"KOI8-R: Cyrillic a has no byte", "KOI8-R", "\xc1", {kNoByte}},
+      {"CP1252: euro sign and quote have no byte", "CP1252", "\x80\x93", {kNoByte, kNoByte}},
+      {"CP1252: an undefined byte is no character", "CP1252", "\x81x", {ch('x')}},
+      {"EUC-JP: bytes of a multibyte character are refused, ASCII stays",
+       "EUC-JP",
+       "\xa4\xa2"
+       "a",
+       {kNoByte, kNoByte, ch('a')}},
+  };
+  std::string missing;
+  for (const CharsetCase& c : cases) {
+    const std::optional<InputCharset> charset = InputCharset::open(c.charset);
+    if (!charset) {
+      missing += std::string(" ") + c.charset;
+      continue;
+    }
+    const KeyDecoder::Options options{.utf8 = false, .charset = charset};
+    EXPECT_EQ(decode_at_once(c.bytes, options), c.expected) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(c.bytes, options), c.expected) << c.name << ", byte by byte";
+  }
+  if (!missing.empty()) GTEST_SKIP() << "iconv lacks" << missing;
 }
 
 TEST(KeyDecoder, EraseCharacterIsBackspace) {
