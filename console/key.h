@@ -10,9 +10,14 @@ namespace vantrel::console {
 struct Key {
   std::uint8_t code = 0;  // the character, or the scan code when extended
   bool extended = false;
+  // Text that is no key press: a character typed or pasted whose code page
+  // 437 byte is a control code (♥ is 3, § is 21; the byte is in code), or
+  // that the code page lacks (€; code 0). It never acts as the control key.
+  bool is_glyph = false;
 
   static constexpr Key character(std::uint8_t c) { return Key{c, false}; }
   static constexpr Key scan(std::uint8_t s) { return Key{s, true}; }
+  static constexpr Key glyph(std::uint8_t c) { return Key{c, false, true}; }
   bool operator==(const Key&) const = default;
 
   // The key poll's text: one byte, or 0 and the scan code.

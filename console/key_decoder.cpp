@@ -19,9 +19,20 @@
 //   Pause/Break         CSI P (Linux console): the Ctrl+Break stand-in
 //   keypad              SS3 M, SS3 X, SS3 j-y (application keypad mode)
 //
+// Characters: ASCII as itself; bytes from 128 up as UTF-8, or through the
+// locale's character set (Options::charset), or as code page 437 bytes. A
+// character whose code page 437 byte is a control code (♥ is 3, § is 21),
+// or that the code page lacks (€), comes out as a glyph key, which never
+// acts as the control key of its byte; C1 controls (U+0080 to U+009F) and
+// bytes that stand for no character are dropped.
+//
 // Recognised and dropped: mouse reports (X10 and SGR), focus events, cursor
-// position reports, bracketed paste marks, other terminal replies and
-// unknown finals.
+// position reports, mode reports (CSI ... $ y), bracketed paste marks, other
+// terminal replies and unknown finals; CSI and SS3 sequences longer than
+// kMaxSequence, skipped to their final byte; the strings OSC (ESC ], ended by
+// ST or BEL), DCS (ESC P), SOS (ESC X), PM (ESC ^) and APC (ESC _), ended by
+// ST (ESC \), skipped without being kept however long they are. Only the
+// 7-bit forms: in UTF-8 the 8-bit C1 introducers are continuation bytes.
 #include "console/key_decoder.h"
 
 #include <algorithm>
@@ -39,8 +50,11 @@ constexpr std::uint8_t kNul = 0;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEscKey = 27;
 constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kBel = 7;
 constexpr char kCsiIntroducer = '[';
 constexpr char kSs3Introducer = 'O';
+constexpr char kOscIntroducer = ']';
+constexpr char kStringTerminator = '\\';  // ESC \ is ST
 
 // No terminal sends a key sequence this long; anything longer is garbage.
 constexpr std::size_t kMaxSequence = 32;
@@ -123,6 +137,16 @@ KeyEvent press(const ExtendedKey& key, Modifiers mods) {
 
 KeyEvent character(std::uint8_t c) {
   return KeyEvent{Key::character(c)};
+}
+
+// A character that came as text: never a control key.
+std::optional<KeyEvent> text_character(char32_t c) {
+  // C1 controls are no text.
+  if (c >= 0x80 && c < 0xa0) return std::nullopt;
+  const std::optional<std::uint8_t> byte = cp437_from_unicode(c);
+  if (!byte) return KeyEvent{Key::glyph(0)};
+  if (*byte < 0x20) return KeyEvent{Key::glyph(*byte)};
+  return character(*byte);
 }
 
 constexpr KeyEvent kBreakEvent{.key = {}, .is_break = true};
@@ -380,6 +404,10 @@ bool is_final_byte(std::uint8_t b) {
 bool is_continuation(std::uint8_t b) {
   return (b & 0xc0) == 0x80;
 }
+// ESC and one of these starts a string: DCS, SOS, OSC, PM, APC.
+bool is_string_introducer(std::uint8_t b) {
+  return b == 'P' || b == 'X' || b == kOscIntroducer || b == '^' || b == '_';
+}
 
 // The length of the UTF-8 character a lead byte starts, or 0 for a byte that
 // cannot start one (a continuation byte, an overlong lead, beyond U+10FFFF).
@@ -470,6 +498,18 @@ void KeyDecoder::step(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEve
     case State::kSs3:
       step_ss3(byte, now_ms, out);
       break;
+    case State::kOverlong:
+      step_overlong(byte, now_ms, out);
+      break;
+    case State::kStringStart:
+      step_string_start(byte, now_ms, out);
+      break;
+    case State::kString:
+      step_string(byte, now_ms, out);
+      break;
+    case State::kStringEsc:
+      step_string_esc(byte, now_ms, out);
+      break;
     case State::kUtf8:
       step_utf8(byte, now_ms, out);
       break;
@@ -490,8 +530,21 @@ void KeyDecoder::step_ground(std::uint8_t byte, std::int64_t now_ms, std::vector
     out.push_back(character(kBackspace));
     return;
   }
-  if (byte < 0x80 || !options_.utf8) {
+  if (byte < 0x80) {
     out.push_back(character(byte));
+    return;
+  }
+  step_high_byte(byte, now_ms, out);
+}
+
+void KeyDecoder::step_high_byte(std::uint8_t byte, std::int64_t now_ms,
+                                std::vector<KeyEvent>& out) {
+  if (!options_.utf8) {
+    if (!options_.charset) {
+      out.push_back(character(byte));  // a terminal that sends code page 437 itself
+    } else if (const char32_t c = options_.charset->character(byte); c != 0) {  // 0: no character
+      if (std::optional<KeyEvent> key = text_character(c)) out.push_back(*key);
+    }
     return;
   }
   // A byte that cannot start a UTF-8 character is dropped on its own.
@@ -508,6 +561,18 @@ void KeyDecoder::step_escape(std::uint8_t byte, std::int64_t now_ms, std::vector
   }
   if (byte == kSs3Introducer) {
     state_ = State::kSs3;
+    grow(byte, now_ms);
+    return;
+  }
+  if (is_string_introducer(byte)) {
+    // A terminal puts no Alt in front of a string: an extra ESC was the Esc
+    // key.
+    if (alt_prefix_) {
+      out.push_back(character(kEscKey));
+      alt_prefix_ = false;
+      pending_.erase(0, 1);
+    }
+    state_ = State::kStringStart;
     grow(byte, now_ms);
     return;
   }
@@ -552,14 +617,18 @@ void KeyDecoder::step_csi(std::uint8_t byte, std::int64_t now_ms, std::vector<Ke
     grow(byte, now_ms);
     return;
   }
-  if (is_param_byte(byte) || (is_intermediate_byte(byte) && byte != '$')) {
+  const std::string_view body = std::string_view(pending_).substr(introducer_length());
+  // rxvt ends its Shift forms with '$', an intermediate byte in the standard
+  // syntax; after a bare key number only, as a mode report (CSI 2;1$y, CSI
+  // ?25;1$y) has '$' in the middle.
+  const bool rxvt_final =
+      byte == '$' && !body.empty() &&
+      std::all_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (is_param_byte(byte) || (is_intermediate_byte(byte) && !rxvt_final)) {
     grow(byte, now_ms);
     return;
   }
-  // rxvt ends its Shift forms with '$', which is an intermediate byte in
-  // the standard syntax.
-  if (is_final_byte(byte) || byte == '$') {
-    const std::string_view body = std::string_view(pending_).substr(introducer_length());
+  if (is_final_byte(byte) || rxvt_final) {
     // Intermediate bytes appear only in replies, never in keys.
     const bool has_intermediate = std::any_of(body.begin(), body.end(), [](char c) {
       return is_intermediate_byte(static_cast<std::uint8_t>(c));
@@ -595,6 +664,65 @@ void KeyDecoder::step_ss3(std::uint8_t byte, std::int64_t now_ms, std::vector<Ke
   step_ground(byte, now_ms, out);
 }
 
+void KeyDecoder::step_overlong(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
+  if (is_param_byte(byte) || is_intermediate_byte(byte)) {
+    skip(now_ms);
+    return;
+  }
+  const bool ended = is_final_byte(byte);
+  reset();
+  // As in a sequence of normal length, a control or non-ASCII byte cuts it
+  // off and is a key of its own.
+  if (!ended) step_ground(byte, now_ms, out);
+}
+
+// ESC P is Alt+P (Alt+Shift+p) and ESC X Alt+X, as typed; they and ESC ], ESC
+// ^ and ESC _ also start the strings that terminals send as replies (a colour
+// report, ESC ] 11;rgb:ffff/ffff/ffff ESC \; a DECRQSS reply, ESC P 1$r2 q
+// ESC \). The time decides, as for a lone ESC: a printable byte within the
+// Esc timeout starts a string, whatever read it comes in, since a reply split
+// over reads still comes in one burst; the timeout, or a control byte, an ESC
+// or a non-ASCII byte, makes the introducer a key. The price: a printable key
+// typed within 50 ms of Alt+P or Alt+X is lost, with the keys after it up to
+// a pause of 50 ms.
+void KeyDecoder::step_string_start(std::uint8_t byte, std::int64_t now_ms,
+                                   std::vector<KeyEvent>& out) {
+  if (is_printable(byte)) {
+    state_ = State::kString;
+    skip(now_ms);
+    return;
+  }
+  flush(out);
+  step_ground(byte, now_ms, out);
+}
+
+// The string is skipped, not kept, so that a string of any length costs
+// nothing; a pause as long as the Esc timeout also ends it, so that no
+// stray introducer swallows the keys typed after it.
+void KeyDecoder::step_string(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>&) {
+  if (byte == kEscByte) {
+    state_ = State::kStringEsc;
+    skip(now_ms);
+    return;
+  }
+  // xterm's OSC replies end in BEL when the request did.
+  if (byte == kBel && pending_.back() == kOscIntroducer) {
+    reset();
+    return;
+  }
+  skip(now_ms);
+}
+
+void KeyDecoder::step_string_esc(std::uint8_t byte, std::int64_t now_ms,
+                                 std::vector<KeyEvent>& out) {
+  reset();
+  if (byte == kStringTerminator) return;
+  // An ESC with anything else ends the string too, as in the terminals'
+  // own parsers, and starts what follows.
+  step_ground(kEscByte, now_ms, out);
+  step(byte, now_ms, out);
+}
+
 void KeyDecoder::step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out) {
   if (!utf8_continues(pending_, byte)) {
     // The broken character is dropped; the byte that broke it is kept.
@@ -604,18 +732,19 @@ void KeyDecoder::step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<K
   }
   grow(byte, now_ms);
   if (pending_.size() < utf8_length(static_cast<std::uint8_t>(pending_[0]))) return;
-  const std::optional<std::uint8_t> c = cp437_from_unicode(utf8_decode(pending_));
+  const std::optional<KeyEvent> key = text_character(utf8_decode(pending_));
   reset();
-  if (c) out.push_back(character(*c));
+  if (key) out.push_back(*key);
 }
 
 void KeyDecoder::grow(std::uint8_t byte, std::int64_t now_ms) {
+  pending_since_ = now_ms;
+  // Only CSI and SS3 sequences take bytes without a bound.
   if (pending_.size() == kMaxSequence) {
-    reset();
+    state_ = State::kOverlong;
     return;
   }
   pending_.push_back(static_cast<char>(byte));
-  pending_since_ = now_ms;
 }
 
 void KeyDecoder::flush(std::vector<KeyEvent>& out) {
@@ -636,8 +765,12 @@ void KeyDecoder::flush(std::vector<KeyEvent>& out) {
       // A lone ESC O is Alt+O (Alt+Shift+O).
       if (bare) out.push_back(KeyEvent{Key::scan(alt_letter_scan(kSs3Introducer))});
       break;
+    case State::kStringStart:
+      // Alt+P or Alt+X; Alt with ] ^ _ has no PC code.
+      if (std::optional<KeyEvent> key = alt_character(pending_.back())) out.push_back(*key);
+      break;
     default:
-      break;  // the start of a longer sequence or of a character means nothing
+      break;  // the start of a longer sequence, a string or a character means nothing
   }
   reset();
 }

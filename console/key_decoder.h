@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/input_charset.h"
 #include "console/key.h"
 
 namespace vantrel::console {
@@ -26,7 +28,10 @@ class KeyDecoder {
 
   struct Options {
     std::uint8_t erase = 127;  // the terminal's erase character (termios VERASE)
-    bool utf8 = true;          // input bytes >= 128 are UTF-8, not code page 437
+    bool utf8 = true;          // input bytes >= 128 are UTF-8
+    // Without UTF-8: the character set of input bytes >= 128; without one
+    // they are taken as code page 437 bytes.
+    std::optional<InputCharset> charset = std::nullopt;
   };
 
   KeyDecoder() : KeyDecoder(Options{}) {}
@@ -38,7 +43,8 @@ class KeyDecoder {
   void feed(std::string_view bytes, std::int64_t now_ms, std::vector<KeyEvent>& out);
 
   // With no new bytes: finishes a pending sequence once it has waited
-  // kEscTimeoutMs (a lone Esc becomes the Esc key).
+  // kEscTimeoutMs (a lone Esc becomes the Esc key, a string that stopped is
+  // given up).
   void expire(std::int64_t now_ms, std::vector<KeyEvent>& out);
 
   // Milliseconds until expire() would act, or -1 when nothing is pending.
@@ -47,13 +53,17 @@ class KeyDecoder {
  private:
   // What the pending bytes are the start of.
   enum class State : std::uint8_t {
-    kGround,     // nothing pending
-    kEscape,     // ESC, or ESC ESC (alt_prefix_)
-    kCsi,        // ESC [ and its parameter bytes
-    kLinuxFKey,  // ESC [ [: the Linux console's F1 to F5
-    kX10Mouse,   // ESC [ M and up to three raw report bytes
-    kSs3,        // ESC O and its parameter bytes
-    kUtf8,       // the lead byte and the continuation bytes of one character
+    kGround,       // nothing pending
+    kEscape,       // ESC, or ESC ESC (alt_prefix_)
+    kCsi,          // ESC [ and its parameter bytes
+    kLinuxFKey,    // ESC [ [: the Linux console's F1 to F5
+    kX10Mouse,     // ESC [ M and up to three raw report bytes
+    kSs3,          // ESC O and its parameter bytes
+    kOverlong,     // a CSI or SS3 sequence past kMaxSequence, skipped to its final
+    kStringStart,  // ESC P, X, ], ^ or _: Alt and a letter, or a string's start
+    kString,       // inside the string (not kept), waiting for its terminator
+    kStringEsc,    // an ESC inside the string: ST if a backslash follows
+    kUtf8,         // the lead byte and the continuation bytes of one character
   };
 
   void step(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
@@ -61,10 +71,18 @@ class KeyDecoder {
   void step_escape(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
   void step_csi(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
   void step_ss3(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_overlong(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_string_start(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_string(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  void step_string_esc(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
   void step_utf8(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
-  // Adds a byte to the pending sequence, or drops the sequence when it grows
-  // too long to be one a terminal sends.
+  // A byte from 128 up outside a sequence.
+  void step_high_byte(std::uint8_t byte, std::int64_t now_ms, std::vector<KeyEvent>& out);
+  // Adds a byte to the pending sequence; past kMaxSequence bytes the
+  // sequence is no key and its further bytes are only skipped (kOverlong).
   void grow(std::uint8_t byte, std::int64_t now_ms);
+  // Passes over a byte of a sequence that is not kept: only the wait restarts.
+  void skip(std::int64_t now_ms) { pending_since_ = now_ms; }
   // Emits what a sequence cut off where it stands means, and clears it.
   void flush(std::vector<KeyEvent>& out);
   void reset();
@@ -74,9 +92,11 @@ class KeyDecoder {
 
   Options options_;
   State state_ = State::kGround;
-  bool alt_prefix_ = false;         // the sequence came after an extra ESC (Alt)
-  std::string pending_;             // bytes of an unfinished sequence or UTF-8 character
-  std::int64_t pending_since_ = 0;  // when pending_ last grew
+  bool alt_prefix_ = false;  // the sequence came after an extra ESC (Alt)
+  // Bytes of an unfinished sequence or UTF-8 character; of a string only
+  // its introducer, ESC and the letter.
+  std::string pending_;
+  std::int64_t pending_since_ = 0;  // when the last pending byte came
 };
 
 }  // namespace vantrel::console

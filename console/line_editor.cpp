@@ -176,6 +176,9 @@ Action extended_action(std::uint8_t code) {
 }
 
 Action action_of(Key key) {
+  // Text such as a pasted ♥ is refused, never taken for its control key
+  // (Ctrl+C).
+  if (key.is_glyph) return Action::kBeep;
   return key.extended ? extended_action(key.code) : character_action(key.code);
 }
 

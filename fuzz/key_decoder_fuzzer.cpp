@@ -2,14 +2,16 @@
 // chooses, with expiries in between.
 //
 // Input: byte 0 is the terminal's erase character, byte 1 bit 0 switches
-// UTF-8 off; then chunks, each a header byte followed by its bytes. Header
-// bits 0-3: chunk length - 1; bits 4-6: the clock step before the chunk;
-// bit 7: an expire() call before the chunk.
+// UTF-8 off and bits 1-2 choose the character set then (none, ISO-8859-1,
+// KOI8-R, EUC-JP); then chunks, each a header byte followed by its bytes.
+// Header bits 0-3: chunk length - 1; bits 4-6: the clock step before the
+// chunk; bit 7: an expire() call before the chunk.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 
 namespace {
 
+using vantrel::console::InputCharset;
 using vantrel::console::Key;
 using vantrel::console::KeyDecoder;
 using vantrel::console::KeyEvent;
@@ -30,6 +33,9 @@ constexpr std::uint8_t kStepMask = 0x07;
 constexpr std::uint8_t kExpireBit = 0x80;
 // Long enough after anything pending for every sequence to have timed out.
 constexpr std::int64_t kLongAfter = 10 * KeyDecoder::kEscTimeoutMs;
+constexpr std::uint8_t kFirstPrintable = 32;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEnter = 13;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "key decoder property broken: %s\n", what);
@@ -48,9 +54,42 @@ void check_timeout(const KeyDecoder& decoder, std::int64_t now) {
 void check_events(const std::vector<KeyEvent>& events, std::size_t from) {
   for (std::size_t i = from; i < events.size(); ++i) {
     const KeyEvent& e = events[i];
+    if (e.is_break) continue;
     // The zero scan code would read as a lone extended prefix.
-    if (!e.is_break) check(!e.key.extended || e.key.code != 0, "extended key with scan code 0");
+    check(!e.key.extended || e.key.code != 0, "extended key with scan code 0");
+    check(!e.key.is_glyph || (!e.key.extended && e.key.code < kFirstPrintable),
+          "a glyph key that is not a control code's glyph");
   }
+}
+
+// Text never comes out as a control key: each control character key has a
+// byte of its own in the input (Backspace aside, which DEL and the erase
+// character give too, and Enter, which the keypad's SS3 M gives).
+void check_controls_come_from_their_bytes(std::string_view input,
+                                          const std::vector<KeyEvent>& events) {
+  std::array<std::size_t, kFirstPrintable> keys{};
+  std::array<std::size_t, kFirstPrintable> bytes{};
+  for (const KeyEvent& e : events) {
+    if (!e.is_break && !e.key.extended && !e.key.is_glyph && e.key.code < kFirstPrintable)
+      ++keys[e.key.code];
+  }
+  for (char c : input) {
+    if (static_cast<std::uint8_t>(c) < kFirstPrintable) ++bytes[static_cast<std::uint8_t>(c)];
+  }
+  bytes[kEnter] += static_cast<std::size_t>(std::count(input.begin(), input.end(), 'M'));
+  for (std::size_t c = 0; c < kFirstPrintable; ++c) {
+    if (c != kBackspace)
+      check(keys[c] <= bytes[c], "a control key without its byte: text became a key");
+  }
+}
+
+// The character sets of non-UTF-8 input: single-byte ones and one of more
+// bytes, whose high bytes are all refused.
+std::optional<InputCharset> charset_for(std::uint8_t choice) {
+  static const std::array<std::optional<InputCharset>, 4> kCharsets = {
+      std::nullopt, InputCharset::open("ISO-8859-1"), InputCharset::open("KOI8-R"),
+      InputCharset::open("EUC-JP")};
+  return kCharsets[choice & 3];
 }
 
 struct Chunk {
@@ -63,7 +102,8 @@ struct Chunk {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const KeyDecoder::Options options{data[0], (data[1] & 1) == 0};
+  const KeyDecoder::Options options{data[0], (data[1] & 1) == 0,
+                                    charset_for(static_cast<std::uint8_t>(data[1] >> 1))};
   std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   std::vector<Chunk> chunks;
@@ -108,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_events(events, 0);
   check(timed.timeout_ms(now) == -1, "bytes still pending after the final expire");
   check(events.size() <= all.size(), "more keys than bytes");
+  check_controls_come_from_their_bytes(all, events);
 
   // Whatever came before, the decoder is back on its feet: a plain letter is
   // that letter.
@@ -128,5 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   split.expire(kLongAfter, split_events);
   check(whole_events == split_events, "splitting the bytes into reads changed the keys");
   check(whole_events.size() <= all.size(), "more keys than bytes (one read)");
+  check_controls_come_from_their_bytes(all, whole_events);
   return 0;
 }

@@ -3,7 +3,8 @@
 // as one raw line.
 //
 // Input: each byte is a character key, except that 0 and the byte after it
-// form an extended key with that scan code (0 0 is the character 0).
+// form an extended key with that scan code (0 0 is the character 0, and 0
+// with a byte from 224 up is the glyph key of that byte less 224).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,7 @@ constexpr char kBlank = ' ';
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
 constexpr std::uint8_t kExtendedPrefix = 0;
+constexpr std::uint8_t kFirstGlyph = 224;  // no scan code is this high
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEnter = 13;
@@ -44,7 +46,10 @@ Key g_key;  // the key last applied, for the report
 
 [[noreturn]] void fail(const char* what, std::string_view line) {
   std::fprintf(stderr, "line editor property broken: %s\nkey: %s %u\nline (%zu):", what,
-               g_key.extended ? "scan" : "character", g_key.code, line.size());
+               g_key.extended   ? "scan"
+               : g_key.is_glyph ? "glyph"
+                                : "character",
+               g_key.code, line.size());
   for (unsigned char c : line) std::fprintf(stderr, " %02x", c);
   std::fprintf(stderr, "\n");
   std::abort();
@@ -117,6 +122,7 @@ void check_state(const LineEditor& editor) {
 
 // The cursor keys and their Ctrl twins (Ctrl+] Ctrl+\ Ctrl+K Ctrl+N Ctrl+B Ctrl+F).
 bool is_move(Key key) {
+  if (key.is_glyph) return false;
   if (!key.extended) {
     constexpr std::string_view kTwins = "\x1d\x1c\x0b\x0e\x02\x06";
     return key.code != 0 && kTwins.find(static_cast<char>(key.code)) != std::string_view::npos;
@@ -161,6 +167,11 @@ void check_key(Key key, const std::string& old_line, std::size_t old_cursor, Edi
   if (key == Key::scan(scan::kEnd))
     check(editor.cursor() == line.size(), "End is not at the end", line);
   if (key == Key::scan(scan::kIns)) check(editor.mode() != old_mode, "Ins kept the mode", line);
+  if (key.is_glyph) {
+    check(result.effect == EditEffect::kBeep && editor.mode() == old_mode,
+          "a glyph typed as text was not refused", line);
+    return;
+  }
 
   if (key.extended) return;
   if (key.code >= kFirstPrintable) {
@@ -206,7 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Key key = Key::character(data[i]);
     if (data[i] == kExtendedPrefix && i + 1 < size) {
       ++i;
-      key = data[i] == kExtendedPrefix ? Key::character(0) : Key::scan(data[i]);
+      if (data[i] == kExtendedPrefix)
+        key = Key::character(0);
+      else if (data[i] >= kFirstGlyph)
+        key = Key::glyph(static_cast<std::uint8_t>(data[i] - kFirstGlyph));
+      else
+        key = Key::scan(data[i]);
     }
     g_key = key;
     const std::string old_line = editor.line();

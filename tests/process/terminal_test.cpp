@@ -84,5 +84,21 @@ TEST_F(TerminalTest, NamingPromptAndEditorKeys) {
   EXPECT_TRUE(file_exists(dir.file("QUIZ.Q-A")));
 }
 
+TEST_F(TerminalTest, PastedGlyphsAndTerminalRepliesAreNoKeys) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.reach_name_prompt());
+  const std::string prompt = "What FILENAME will you use (NO EXTENSION!)? ";
+  const std::string labels = run.screen().row_text(25);
+  const std::size_t written = run.output().size();
+  // ♥ ¶ § ♪ would be Ctrl+C, Ctrl+T, Ctrl+U and Enter; a late colour reply
+  // and a DECRQSS reply would be typed.
+  run.send(
+      "ab\xe2\x99\xa5\xc2\xb6\xc2\xa7\xe2\x99\xaa"
+      "\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1bP1$r2 q\x1b\\cd");
+  ASSERT_TRUE(run.wait_row(1, prompt + "abcd"));
+  EXPECT_EQ(run.screen().row_text(25), labels);
+  EXPECT_NE(run.output().find('\a', written), std::string::npos) << "no beep for the glyphs";
+}
+
 }  // namespace
 }  // namespace vantrel::testing

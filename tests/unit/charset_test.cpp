@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "console/input_charset.h"
 #include "console/terminal.h"
 
 namespace vantrel::console {
@@ -24,6 +25,25 @@ TEST(Charset, LocaleNamesUtf8UnlessItNamesAnotherCharacterSet) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(locale_is_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST(Charset, LocaleCodesetIsTheCharacterSetItsNameGives) {
+  // The same whether the locale is installed (nl_langinfo) or not (its name).
+  struct Case {
+    const char *lc_all, *lc_ctype, *lang;
+    const char* codeset;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "de_DE.ISO-8859-1", "ISO-8859-1"},
+      {"", "ru_RU.KOI8-R", "en_US.UTF-8", "KOI8-R"},
+      {"fr_FR.ISO-8859-15@euro", "ru_RU.KOI8-R", nullptr, "ISO-8859-15"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(locale_codeset(c.lc_all, c.lc_ctype, c.lang), c.codeset)
         << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
         << (c.lang ? c.lang : "-");
   }

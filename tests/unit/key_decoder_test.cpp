@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -16,7 +17,8 @@ void PrintTo(const KeyEvent& event, std::ostream* os) {
   if (event.is_break) {
     *os << "Break";
   } else {
-    *os << "Key(" << (event.key.extended ? "scan " : "char ") << int{event.key.code} << ")";
+    const char* kind = event.key.extended ? "scan " : event.key.is_glyph ? "glyph " : "char ";
+    *os << "Key(" << kind << int{event.key.code} << ")";
   }
 }
 
@@ -24,13 +26,11 @@ namespace {
 
 using Events = std::vector<KeyEvent>;
 
-Events operator+(Events a, const Events& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 KeyEvent ch(std::uint8_t c) {
   return KeyEvent{Key::character(c)};
+}
+KeyEvent gl(std::uint8_t c) {
+  return KeyEvent{Key::glyph(c)};
 }
 KeyEvent sc(std::uint8_t s) {
   return KeyEvent{Key::scan(s)};
@@ -54,6 +54,7 @@ KeyEvent alt(char letter) {
 const KeyEvent kBreak{.key = {}, .is_break = true};
 const KeyEvent kEsc = ch(27);
 const KeyEvent kBackspace = ch(8);
+const KeyEvent kNoByte = gl(0);  // a character code page 437 lacks
 
 // Far enough past every pending sequence for it to time out.
 constexpr std::int64_t kLater = 1000;
@@ -215,6 +216,12 @@ const std::vector<DecodeCase>& decode_cases() {
       {"all: Alt+minus Alt+equals", "\x1b-\x1b=", {sc(scan::kAltMinus), sc(scan::kAltEquals)}},
       {"all: Alt+Backspace is Backspace", "\x1b\x7f", {kBackspace}},
       {"all: Alt+P is not an xterm sequence", "\x1bP", {alt('p')}},
+      {"all: Alt+P and Alt+X repeated",
+       "\x1bP\x1bP\x1bX\x1bX",
+       {alt('p'), alt('p'), alt('x'), alt('x')}},
+      {"all: Alt+P then Enter", "\x1bP\r", {alt('p'), ch(13)}},
+      {"all: Alt+X then a UTF-8 character", "\x1bX\xc3\xa9", {alt('x'), ch(0x82)}},
+      {"all: Alt with ] ^ _ has no code", "\x1b]\x1b^\x1b_", {}},
       {"Linux console: Pause is break", "\x1b[P", {kBreak}},
       {"Linux console: break between keys", "a\x1b[Pb", {ch('a'), kBreak, ch('b')}},
 
@@ -243,11 +250,26 @@ const std::vector<DecodeCase>& decode_cases() {
       {"dropped: rxvt ^ form with two parameters", "\x1b[5;5^x", {ch('x')}},
       {"dropped: too many parameters", "\x1b[1;1;1;5Ax", {ch('x')}},
       {"dropped: Alt+punctuation", "\x1b,\x1b;\x1b/\x1b x", {ch('x')}},
+      {"dropped: mode reports", "\x1b[?2004;2$y\x1b[4;1$yx", {ch('x')}},
+
+      // Strings that terminals send as replies: dropped whole.
+      {"xterm: OSC colour reply ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {ch('x')}},
+      {"xterm: OSC colour reply ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\x07x", {ch('x')}},
+      {"xterm: OSC title report with UTF-8", "\x1b]l caf\xc3\xa9\x1b\\x", {ch('x')}},
+      {"xterm: DCS reply to DECRQSS for the cursor shape", "\x1bP1$r2 q\x1b\\x", {ch('x')}},
+      {"kitty: APC graphics reply", "\x1b_Gi=1;OK\x1b\\x", {ch('x')}},
+      {"PM and SOS strings", "\x1b^note\x1b\\\x1bXsome text\x1b\\x", {ch('x')}},
+      {"DCS is not ended by BEL", "\x1bP1$r\x07q\x1b\\x", {ch('x')}},
+      {"string cut by ESC: the new sequence decodes", "\x1b]11;rgb\x1b[A", {sc(scan::kUp)}},
+      {"ESC then an OSC reply: Esc, the reply dropped",
+       "\x1b\x1b]11;rgb:0/0/0\x07x",
+       {kEsc, ch('x')}},
 
       // ESC with what cannot continue a sequence.
       {"ESC ESC: two Esc keys", "\x1b\x1b", {kEsc, kEsc}},
       {"ESC ESC ESC: three Esc keys", "\x1b\x1b\x1b", {kEsc, kEsc, kEsc}},
       {"ESC ESC letter: Esc then Alt+letter", "\x1b\x1bx", {kEsc, alt('x')}},
+      {"ESC ESC P: Esc then Alt+P", "\x1b\x1bP", {kEsc, alt('p')}},
       {"ESC Enter: Esc then Enter", "\x1b\r", {kEsc, ch(13)}},
       {"ESC byte 0: Esc then Ctrl+2", std::string_view("\x1b\0", 2), {kEsc, sc(scan::kCtrl2)}},
       {"ESC UTF-8: Esc then the character", "\x1b\xc3\xa9", {kEsc, ch(0x82)}},
@@ -267,15 +289,29 @@ const std::vector<DecodeCase>& decode_cases() {
       {"UTF-8: e acute", "\xc3\xa9", {ch(0x82)}},
       {"UTF-8: light shade", "\xe2\x96\x91", {ch(0xb0)}},
       {"UTF-8: no-break space", "\xc2\xa0", {ch(0xff)}},
-      {"UTF-8: smiley is byte 1", "\xe2\x98\xba", {ch(1)}},
+      {"UTF-8: smiley is the glyph of byte 1", "\xe2\x98\xba", {gl(1)}},
+      {"UTF-8: heart is the glyph of 3, not Ctrl+C", "\xe2\x99\xa5", {gl(3)}},
+      {"UTF-8: note is the glyph of 13, not Enter", "\xe2\x99\xaa", {gl(13)}},
+      {"UTF-8: pilcrow and section sign are glyphs, not Ctrl+T and Ctrl+U",
+       "\xc2\xb6\xc2\xa7",
+       {gl(20), gl(21)}},
+      {"UTF-8: inverse bullet, circle, inverse circle are glyphs, not Backspace, Tab, Ctrl+J",
+       "\xe2\x97\x98\xe2\x97\x8b\xe2\x97\x99",
+       {gl(8), gl(9), gl(10)}},
+      {"UTF-8: left arrow is the glyph of 27, not Esc", "\xe2\x86\x90x", {gl(27), ch('x')}},
+      {"UTF-8: pasted text with a heart",
+       "I \xe2\x99\xa5 BBS",
+       {ch('I'), ch(' '), gl(3), ch(' '), ch('B'), ch('B'), ch('S')}},
+      {"UTF-8: house is byte 127 as a character, not Backspace", "\xe2\x8c\x82", {ch(127)}},
+      {"UTF-8: C1 control is no character", "\xc2\x9b\xc2\x85x", {ch('x')}},
       {"UTF-8: euro sign has no byte",
        "\xe2\x82\xac"
        "x",
-       {ch('x')}},
+       {kNoByte, ch('x')}},
       {"UTF-8: emoji has no byte",
        "\xf0\x9f\x98\x80"
        "x",
-       {ch('x')}},
+       {kNoByte, ch('x')}},
       {"UTF-8: stray continuation byte", "\x80\xbfx", {ch('x')}},
       {"UTF-8: lead byte then ASCII", "\xc3x", {ch('x')}},
       {"UTF-8: cut three-byte character", "\xe2\x96x", {ch('x')}},
@@ -408,6 +444,8 @@ TEST(KeyDecoder, BytesAfterATimedOutSequenceStartAfresh) {
       {"ESC ESC then [A", "\x1b\x1b", "[A", {kEsc, kEsc, ch('['), ch('A')}},
       {"ESC [ 1 ; 5 then A", "\x1b[1;5", "A", {ch('A')}},
       {"ESC [ [ then A", "\x1b[[", "A", {ch('A')}},
+      {"ESC P then 1$r", "\x1bP", "1$r", {alt('p'), ch('1'), ch('$'), ch('r')}},
+      {"a string that stops: what follows is typed", "\x1b]11;rgb:ff", "ab", {ch('a'), ch('b')}},
       {"ESC then a new sequence", "\x1b", "\x1b[B", {kEsc, sc(scan::kDown)}},
       {"cut UTF-8 then its last byte", "\xe2\x96", "\x91x", {ch('x')}},
   };
@@ -445,6 +483,54 @@ TEST(KeyDecoder, HighBytesAreCodePage437WithoutUtf8) {
   EXPECT_EQ(decode_at_once("\x1b[A", options), Events{sc(scan::kUp)});
 }
 
+TEST(KeyDecoder, HighBytesGoThroughTheLocalesCharacterSet) {
+  struct CharsetCase {
+    const char* name;
+    const char* charset;
+    std::string_view bytes;
+    Events expected;
+  };
+  const CharsetCase cases[] = {
+      {"ISO-8859-1: e acute", "ISO-8859-1", "caf\xe9", {ch('c'), ch('a'), ch('f'), ch(0x82)}},
+      {"ISO-8859-1: n tilde, no-break space, u umlaut",
+       "ISO-8859-1",
+       "\xf1\xa0\xfc",
+       {ch(0xa4), ch(0xff), ch(0x81)}},
+      {"ISO-8859-1: section sign and pilcrow are glyphs, not Ctrl+U and Ctrl+T",
+       "ISO-8859-1",
+       "\xa7\xb6",
+       {gl(21), gl(20)}},
+      {"ISO-8859-1: thorn has no byte", "ISO-8859-1", "\xfex", {kNoByte, ch('x')}},
+      {"ISO-8859-1: C1 controls are no characters", "ISO-8859-1", "\x85\x9bx", {ch('x')}},
+      {"ISO-8859-1: sequences and Esc around a character",
+       "ISO-8859-1",
+       "\x1b[A\x1b\xe9",
+       {sc(scan::kUp), kEsc, ch(0x82)}},
+      {"ISO-8859-15: euro sign has no byte", "ISO-8859-15", "\xa4\xe9", {kNoByte, ch(0x82)}},
+      {"KOI8-R: box line and integral half", "KOI8-R", "\x80\x9b", {ch(0xc4), ch(0xf5)}},
+      {"KOI8-R: Cyrillic a has no byte", "KOI8-R", "\xc1", {kNoByte}},
+      {"CP1252: euro sign and quote have no byte", "CP1252", "\x80\x93", {kNoByte, kNoByte}},
+      {"CP1252: an undefined byte is no character", "CP1252", "\x81x", {ch('x')}},
+      {"EUC-JP: bytes of a multibyte character are refused, ASCII stays",
+       "EUC-JP",
+       "\xa4\xa2"
+       "a",
+       {kNoByte, kNoByte, ch('a')}},
+  };
+  std::string missing;
+  for (const CharsetCase& c : cases) {
+    const std::optional<InputCharset> charset = InputCharset::open(c.charset);
+    if (!charset) {
+      missing += std::string(" ") + c.charset;
+      continue;
+    }
+    const KeyDecoder::Options options{.utf8 = false, .charset = charset};
+    EXPECT_EQ(decode_at_once(c.bytes, options), c.expected) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(c.bytes, options), c.expected) << c.name << ", byte by byte";
+  }
+  if (!missing.empty()) GTEST_SKIP() << "iconv lacks" << missing;
+}
+
 TEST(KeyDecoder, EraseCharacterIsBackspace) {
   struct EraseCase {
     const char* name;
@@ -470,22 +556,36 @@ TEST(KeyDecoder, EraseCharacterIsBackspace) {
   }
 }
 
-TEST(KeyDecoder, OverlongSequenceIsGivenUp) {
-  // No terminal sends a parameter run this long: the decoder gives the
-  // sequence up instead of holding it, so what follows comes through as keys
-  // and the final A is not taken as Up.
-  const std::string bytes = "\x1b[" + std::string(100, '1') + "A";
-  for (const Events& out : {decode_at_once(bytes), decode_byte_by_byte(bytes)}) {
-    ASSERT_GE(out.size(), 2u);
-    EXPECT_EQ(out.back(), ch('A'));
-    for (std::size_t i = 0; i + 1 < out.size(); ++i) EXPECT_EQ(out[i], ch('1')) << "key " << i;
+TEST(KeyDecoder, LongSequencesAndStringsAreDroppedWhole) {
+  // Far longer than the decoder keeps of a sequence: nothing of them comes
+  // through as keys (a final A is not Up either), and the key after them
+  // decodes.
+  const std::string body(10000, 'Q');
+  struct LongCase {
+    const char* name;
+    std::string bytes;
+  };
+  const LongCase cases[] = {
+      {"CSI", "\x1b[" + std::string(100, '1') + "A"},
+      {"CSI with intermediate bytes", "\x1b[" + std::string(40, '1') + "   A"},
+      {"SS3", "\x1bO" + std::string(100, '1') + "P"},
+      {"OSC ended by ST", "\x1b]52;c;" + body + "\x1b\\"},
+      {"OSC ended by BEL", "\x1b]52;c;" + body + "\x07"},
+      {"DCS", "\x1bP1$r" + body + "\x1b\\"},
+      {"SOS", "\x1bX" + body + "\x1b\\"},
+      {"PM", "\x1b^" + body + "\x1b\\"},
+      {"APC", "\x1b_" + body + "\x1b\\"},
+  };
+  for (const LongCase& c : cases) {
+    const std::string bytes = c.bytes + "\x1b[B";
+    EXPECT_EQ(decode_at_once(bytes), Events{sc(scan::kDown)}) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(bytes), Events{sc(scan::kDown)}) << c.name << ", byte by byte";
   }
-  EXPECT_EQ(decode_at_once(bytes + "\x1b[B"), decode_at_once(bytes) + Events{sc(scan::kDown)});
 }
 
 TEST(KeyDecoder, RandomGarbageNeverStallsTheDecoder) {
   // Weighted towards the bytes that start and continue sequences.
-  constexpr std::string_view kInteresting = "\x1b\x1b\x1b[[O;;0123456789~^$@ABCDPZMa\x7f\r";
+  constexpr std::string_view kInteresting = "\x1b\x1b\x1b[[O;;0123456789~^$@ABCDPZMa\x7f\r]\\\x07";
   std::mt19937 rng(20240601);
   std::uniform_int_distribution<int> any_byte(0, 255);
   std::uniform_int_distribution<int> pick(0, static_cast<int>(kInteresting.size()) - 1);

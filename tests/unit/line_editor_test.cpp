@@ -125,6 +125,8 @@ TEST(LineEditor, KeySequencesGiveLineCursorAndMode) {
       {"ctrl+j does nothing but leaves insert", at("abc", 1) + kIns + kCtrlJ, "abc", 1, kOverwrite},
       {"ctrl+c goes to the end", at("abcdef", 2) + kCtrlC, "abcdef", 6, kOverwrite},
       {"zero byte is no character", chars(std::string_view("a\0b", 3)), "ab", 2, kOverwrite},
+      {"a pasted glyph is refused and the rest typed",
+       chars("I ") + Keys{Key::glyph(3)} + chars(" BBS"), "I  BBS", 6, kOverwrite},
   };
   for (const StateCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,11 +342,14 @@ std::vector<Key> beep_keys() {
   for (std::uint8_t s : {scan::kShiftF11, scan::kShiftF12, scan::kCtrlF11, scan::kCtrlF12,
                          scan::kAltF11, scan::kAltF12})
     keys.push_back(Key::scan(s));
+  // Text whose byte is a control code, or that has no byte: never the
+  // control key (Ctrl+C, Enter, Ctrl+T, Ctrl+U, Esc ...).
+  for (int c = 0; c < 32; ++c) keys.push_back(Key::glyph(static_cast<std::uint8_t>(c)));
   return keys;
 }
 
 std::string describe(Key key) {
-  return (key.extended ? "scan " : "char ") + std::to_string(key.code);
+  return (key.extended ? "scan " : key.is_glyph ? "glyph " : "char ") + std::to_string(key.code);
 }
 
 // Each key, on "ab cd" with the cursor at 2 in insert mode, gives `effect`
