@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 all: build
 
 # Debian packages the build and the tests need.
-DEPS = cmake g++ make pkg-config libgtest-dev libvterm-dev groff man-db dpkg-dev tmux
+DEPS = cmake g++ make pkg-config libgtest-dev libvterm-dev groff man-db dpkg-dev tmux ncurses-term
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \

@@ -37,7 +37,11 @@ void Console::start() {
   terminal_.open();
   install_signal_handlers();
   terminal_.enter_raw_mode();
-  utf8_ = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  const char* lc_all = std::getenv("LC_ALL");
+  const char* lc_ctype = std::getenv("LC_CTYPE");
+  const char* lang = std::getenv("LANG");
+  utf8_ = locale_is_utf8(lc_all, lc_ctype, lang);
+  if (!utf8_) input_charset_ = InputCharset::open(locale_codeset(lc_all, lc_ctype, lang));
   decoder_ = fresh_decoder();
   if (terminal_.screen_fd() >= 0) {
     const char* term = std::getenv("TERM");

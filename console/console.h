@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/input_charset.h"
 #include "console/key.h"
 #include "console/key_decoder.h"
 #include "console/output.h"
@@ -92,7 +93,7 @@ class Console {
   Fill fill_queue(bool block);
   Fill fill_from_stream();
   KeyDecoder fresh_decoder() const {
-    return KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_});
+    return KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_, input_charset_});
   }
   enum class Wake { kReady, kTimeout, kSignal, kError };
   // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no limit).
@@ -114,6 +115,7 @@ class Console {
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
   bool utf8_ = true;
+  std::optional<InputCharset> input_charset_;  // typed bytes in a locale other than UTF-8
   bool ending_ = false;
   bool nobody_ = false;
   int line_ = 0;

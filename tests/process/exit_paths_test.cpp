@@ -37,7 +37,7 @@ class ExitPathTest : public ::testing::Test {
 
 TEST_F(ExitPathTest, RawModeWhileRunningAndSettingsGivenBackAfterQuit) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  const termios before = settings_of(run.master());
+  const termios before = run.initial_settings();
   ASSERT_TRUE(run.wait_title());
   const termios during = settings_of(run.master());
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
@@ -67,7 +67,7 @@ TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.name);
     PtyRun run(VANTREL_BINARY, dir.path());
-    const termios before = settings_of(run.master());
+    const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("abc");
     ASSERT_TRUE(run.wait_row(1, kPrompt + " abc"));
@@ -116,7 +116,7 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
     SCOPED_TRACE(way.name);
     ScratchDir here;
     PtyRun run(VANTREL_BINARY, here.path());
-    const termios before = settings_of(run.master());
+    const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send(two_lines);
     ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
@@ -149,7 +149,7 @@ TEST_F(ExitPathTest, ACrashSignalStillKeepsTheLinesAndTheTerminalSettings) {
                {"TERM=xterm-256color", "LANG=C.UTF-8",
                 "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:"
                 "handle_sigfpe=0:handle_sigill=0:handle_abort=0"});
-    const termios before = settings_of(run.master());
+    const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("quiz\r15\r1\r@\ry\r");
     ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
@@ -170,7 +170,7 @@ TEST_F(ExitPathTest, ASignalEndsTheProgramWhileTheTerminalTakesNoOutput) {
     SCOPED_TRACE(strsignal(signo));
     ScratchDir here;
     PtyRun run(VANTREL_BINARY, here.path());
-    const termios before = settings_of(run.master());
+    const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("quiz\r15\r1\r@\ry\r");
     ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
@@ -211,7 +211,7 @@ TEST_F(ExitPathTest, ClosedStandardStreamsAreNoTerminalAndNoSignalPipe) {
   // terminal shows only the lines being typed), and the script is made.
   PtyRun run("/bin/sh", dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
              {"-c", std::string("exec '") + VANTREL_BINARY + "' >&-"});
-  const termios before = settings_of(run.master());
+  const termios before = run.initial_settings();
   ASSERT_TRUE(run.wait_until(
       [&](const VtermScreen&) { return (settings_of(run.master()).c_lflag & ECHO) == 0; }));
   run.send(" quiz\r15\r1\r@\ry\rDONE\rq\r");
@@ -231,7 +231,7 @@ TEST_F(ExitPathTest, EndOfRedirectedInputWithTheScreenOnTheTerminal) {
   }
   PtyRun run("/bin/sh", dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
              {"-c", std::string("exec '") + VANTREL_BINARY + "' < keys"});
-  const termios before = settings_of(run.master());
+  const termios before = run.initial_settings();
   EXPECT_EQ(run.wait_exit(), 0);
   EXPECT_TRUE(same_settings(before, settings_of(run.master())));
   EXPECT_TRUE(run.screen().cursor_visible());
@@ -247,7 +247,7 @@ TEST_F(ExitPathTest, RandomBytesOnTheTerminalNeverCrashOrGarbleTheWayOut) {
     SCOPED_TRACE(run);
     ScratchDir here;
     PtyRun session(VANTREL_BINARY, here.path());
-    const termios before = settings_of(session.master());
+    const termios before = session.initial_settings();
     ASSERT_TRUE(session.wait_title());
     std::string bytes;
     // Escape sequences, control keys, UTF-8 and plain text, mixed.
@@ -318,7 +318,7 @@ char process_state(pid_t pid) {
 
 TEST_F(ExitPathTest, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   PtyRun run(VANTREL_BINARY, dir.path());
-  const termios before = settings_of(run.master());
+  const termios before = run.initial_settings();
   ASSERT_TRUE(run.reach_name_prompt());
   run.kill_program(SIGTSTP);
   ASSERT_TRUE(run.wait_until([&](const VtermScreen&) { return process_state(run.pid()) == 'T'; }));
@@ -351,6 +351,15 @@ TEST_F(ExitPathTest, ANonUtf8LocaleGetsPlainAsciiNotGarbage) {
   ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
   EXPECT_EQ(run.screen().row_text(7), std::string(14, ' ') + "+" + std::string(50, '-') + "+");
   for (unsigned char c : run.output()) ASSERT_LT(c, 0x80) << "only ASCII is sent";
+}
+
+TEST_F(ExitPathTest, ANonUtf8LocalesTypedCharactersBecomeTheirCodePage437Bytes) {
+  PtyRun run(VANTREL_BINARY, dir.path(), 25, 80, {"TERM=xterm", "LANG=de_DE.ISO-8859-1"});
+  ASSERT_TRUE(run.reach_name_prompt());
+  // "café" as a Latin-1 keyboard sends it; é is 0x82 in code page 437.
+  run.send("quiz\r15\r1\rd\rcaf\xe9\rn\ry\rDONE\rq\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_NE(read_file(dir.file("QUIZ.Q-A")).find("Display \"caf\x82\"\r\n"), std::string::npos);
 }
 
 TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {

@@ -53,7 +53,7 @@ TEST(SignalSoak, EverySessionKeepsItsConfirmedLinesAndTheTerminal) {
                  std::to_string(lines) + " lines");
     ScratchDir dir;
     PtyRun run(VANTREL_BINARY, dir.path());
-    const termios before = settings_of(run.master());
+    const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("quiz\r15\r1\r");
     ASSERT_TRUE(run.wait_row(19, kMenuInput));

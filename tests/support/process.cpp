@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <chrono>
@@ -149,9 +150,16 @@ PtyRun::PtyRun(const std::string& binary, const std::string& dir, int rows, int 
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0)
+    throw std::runtime_error("openpty failed");
+  // Read before the program can change them: the settings it must give back.
+  tcgetattr(master_, &initial_settings_);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(127);
     if (chdir(dir.c_str()) != 0) _exit(127);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -162,6 +170,7 @@ PtyRun::PtyRun(const std::string& binary, const std::string& dir, int rows, int 
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 

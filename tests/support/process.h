@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <functional>
 #include <string>
@@ -78,6 +79,8 @@ class PtyRun {
   void kill_program(int signo);
   void close_master();
   int master() const { return master_; }
+  // The terminal settings from before the program started.
+  const termios& initial_settings() const { return initial_settings_; }
   pid_t pid() const { return pid_; }
 
   VtermScreen& screen() { return screen_; }
@@ -86,6 +89,7 @@ class PtyRun {
   bool pump(int timeout_ms);
 
   VtermScreen screen_;
+  termios initial_settings_{};
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
