@@ -23,6 +23,9 @@ constexpr std::size_t kInputBlock = 64 * 1024;
 constexpr int kGiveBackMs = 1000;
 constexpr int kGiveBackAfterSignalMs = 200;
 constexpr std::string_view kShowCursor = "\x1b[0m\x1b[?25h";
+// How long the end waits for the terminal's answers to the start's questions
+// (they have come long before, unless the run was very short).
+constexpr int kAnswerWaitMs = 100;
 
 std::int64_t now_ms() {
   timespec ts{};
@@ -45,9 +48,19 @@ void Console::start() {
   decoder_ = fresh_decoder();
   if (terminal_.screen_fd() >= 0) {
     const char* term = std::getenv("TERM");
-    screen_out_.emplace(terminal_.screen_fd(), utf8_,
-                        term != nullptr && std::string_view(term) == "linux",
-                        terminal_.window_size());
+    const bool linux_console = term != nullptr && std::string_view(term) == "linux";
+    std::optional<Terminfo> entry;
+    if (term != nullptr) entry = load_terminfo(term, terminfo_environment());
+    const char* tmux = std::getenv("TMUX");
+    const char* gnu_screen = std::getenv("STY");
+    const TerminalTraits traits = terminal_traits(
+        entry, TerminalPlace{.inside_tmux = tmux != nullptr && *tmux != '\0',
+                             .inside_gnu_screen = gnu_screen != nullptr && *gnu_screen != '\0',
+                             .linux_console = linux_console});
+    terminal_keys_ = traits.keys;
+    decoder_ = fresh_decoder();
+    screen_out_.emplace(terminal_.screen_fd(), utf8_, linux_console, terminal_.window_size());
+    screen_out_->set_traits(traits);
   }
   if (terminal_.stdout_is_tty()) {
     out_ = &*screen_out_;
@@ -60,8 +73,12 @@ void Console::start() {
 
 void Console::give_back(bool send_pending) {
   const int limit = send_pending ? kGiveBackMs : kGiveBackAfterSignalMs;
+  if (send_pending) await_answers(kAnswerWaitMs);
   if (out_ != nullptr) out_->give_back(send_pending, limit);
   terminal_.leave_raw_mode(limit);
+  // An answer that is still on its way would be typed into the shell.
+  if (screen_out_ && screen_out_->awaits_answer() && terminal_.stdin_is_tty())
+    tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void Console::give_back_in_signal_handler() const noexcept {
@@ -240,15 +257,48 @@ Console::Fill Console::fill_queue(bool block) {
         break;
       }
     }
-    for (const KeyEvent& event : events_) {
-      if (event.is_break)
-        request_break();
-      else
-        keys_.push_back(event.key);
-    }
-    const bool got = !events_.empty();
-    events_.clear();
+    const bool got = take_events();
     if (got || !block) return Fill::kGotInput;
+  }
+}
+
+bool Console::take_events() {
+  bool got = false;
+  for (const KeyEvent& event : events_) {
+    switch (event.reply) {
+      case Reply::kCursorShape:
+        if (screen_out_) screen_out_->found_cursor_shape(event.reply_value);
+        continue;
+      case Reply::kDeviceAttributes:
+        if (screen_out_) screen_out_->answers_arrived();
+        continue;
+      case Reply::kNone:
+        break;
+    }
+    got = true;
+    if (event.is_break)
+      request_break();
+    else
+      keys_.push_back(event.key);
+  }
+  events_.clear();
+  return got;
+}
+
+void Console::await_answers(int limit_ms) {
+  if (!screen_out_ || !screen_out_->awaits_answer() || !terminal_.stdin_is_tty()) return;
+  flush();
+  const std::int64_t until = now_ms() + limit_ms;
+  while (screen_out_->awaits_answer()) {
+    const std::int64_t left = until - now_ms();
+    if (left <= 0) return;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return;
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+    take_events();
   }
 }
 

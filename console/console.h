@@ -20,6 +20,7 @@
 #include "console/screen_output.h"
 #include "console/stream_output.h"
 #include "console/terminal.h"
+#include "console/terminal_traits.h"
 
 namespace vantrel::console {
 
@@ -93,7 +94,8 @@ class Console {
   Fill fill_queue(bool block);
   Fill fill_from_stream();
   KeyDecoder fresh_decoder() const {
-    return KeyDecoder(KeyDecoder::Options{terminal_.erase_char(), utf8_, input_charset_});
+    return KeyDecoder(
+        KeyDecoder::Options{terminal_.erase_char(), utf8_, input_charset_, terminal_keys_});
   }
   enum class Wake { kReady, kTimeout, kSignal, kError };
   // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no limit).
@@ -103,6 +105,12 @@ class Console {
   // A termination signal or a lost terminal: the run ends (or, while it is
   // already ending, its waits are cut short).
   void end_by(EndReason reason);
+  // Takes the decoded events: keys to the queue, breaks noted, the
+  // terminal's answers to the screen. Whether a key or a break came.
+  bool take_events();
+  // Reads what the terminal still owes of its answers, for up to limit_ms,
+  // so that no late answer reaches the shell as typed text.
+  void await_answers(int limit_ms);
 
   Terminal terminal_;
   std::optional<ScreenOutput> screen_out_;
@@ -116,6 +124,7 @@ class Console {
   bool input_ended_ = false;
   bool utf8_ = true;
   std::optional<InputCharset> input_charset_;  // typed bytes in a locale other than UTF-8
+  std::vector<TerminalKey> terminal_keys_;     // the key strings of the terminal's entry
   bool ending_ = false;
   bool nobody_ = false;
   int line_ = 0;

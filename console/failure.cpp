@@ -66,10 +66,9 @@ std::string failure_address(int line) {
 FailureText failure_line(int number, int line) {
   FailureText text{};
   const std::string_view message = failure_message(number);
-  const int n = std::snprintf(text.bytes, sizeof text.bytes,
-                              "%.*s in line %d of module VANTREL  at address %04X:%04X",
-                              static_cast<int>(message.size()), message.data(), line, kSegment,
-                              address_offset(line));
+  const int n = std::snprintf(
+      text.bytes, sizeof text.bytes, "%.*s in line %d of module VANTREL  at address %04X:%04X",
+      static_cast<int>(message.size()), message.data(), line, kSegment, address_offset(line));
   text.size = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof text.bytes - 1);
   return text;
 }

@@ -151,6 +151,23 @@ std::optional<KeyEvent> text_character(char32_t c) {
 
 constexpr KeyEvent kBreakEvent{.key = {}, .is_break = true};
 
+// "1$r" and a DECSCUSR number and " q": the body of xterm's and VTE's answer
+// to DECRQSS for the cursor shape (a "0$r" answer says it is not known).
+std::optional<int> cursor_shape_reply(std::string_view body) {
+  constexpr std::string_view kValid = "1$r";
+  constexpr std::string_view kShape = " q";
+  if (body.size() < kValid.size() + kShape.size() + 1 || body.substr(0, 3) != kValid ||
+      body.substr(body.size() - 2) != kShape)
+    return std::nullopt;
+  const std::string_view digits = body.substr(3, body.size() - 5);
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || value > 100) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // Numeric parameters of a sequence; 0 stands for an empty one.
 struct Params {
   int count = 0;
@@ -633,8 +650,10 @@ void KeyDecoder::step_csi(std::uint8_t byte, std::int64_t now_ms, std::vector<Ke
     const bool has_intermediate = std::any_of(body.begin(), body.end(), [](char c) {
       return is_intermediate_byte(static_cast<std::uint8_t>(c));
     });
-    std::optional<KeyEvent> key;
-    if (!has_intermediate) {
+    std::optional<KeyEvent> key = terminal_key(byte);
+    if (!key && byte == 'c' && !body.empty() && body.front() == '?' && !alt_prefix_)
+      key = KeyEvent{.key = {}, .is_break = false, .reply = Reply::kDeviceAttributes};
+    if (!key && !has_intermediate) {
       key = decode_csi(body, static_cast<char>(byte), alt_prefix_ ? kAlt : kNoModifiers);
     }
     reset();
@@ -654,8 +673,8 @@ void KeyDecoder::step_ss3(std::uint8_t byte, std::int64_t now_ms, std::vector<Ke
   }
   if (is_final_byte(byte)) {
     const std::string_view body = std::string_view(pending_).substr(introducer_length());
-    const std::optional<KeyEvent> key =
-        decode_ss3(body, static_cast<char>(byte), alt_prefix_ ? kAlt : kNoModifiers);
+    std::optional<KeyEvent> key = terminal_key(byte);
+    if (!key) key = decode_ss3(body, static_cast<char>(byte), alt_prefix_ ? kAlt : kNoModifiers);
     reset();
     if (key) out.push_back(*key);
     return;
@@ -689,6 +708,8 @@ void KeyDecoder::step_string_start(std::uint8_t byte, std::int64_t now_ms,
                                    std::vector<KeyEvent>& out) {
   if (is_printable(byte)) {
     state_ = State::kString;
+    dcs_body_.clear();
+    keep_string_byte(byte);
     skip(now_ms);
     return;
   }
@@ -710,13 +731,27 @@ void KeyDecoder::step_string(std::uint8_t byte, std::int64_t now_ms, std::vector
     reset();
     return;
   }
+  keep_string_byte(byte);
   skip(now_ms);
+}
+
+void KeyDecoder::keep_string_byte(std::uint8_t byte) {
+  if (pending_.back() == 'P' && dcs_body_.size() < kMaxReply)
+    dcs_body_.push_back(static_cast<char>(byte));
 }
 
 void KeyDecoder::step_string_esc(std::uint8_t byte, std::int64_t now_ms,
                                  std::vector<KeyEvent>& out) {
+  const bool dcs = pending_.back() == 'P';
   reset();
-  if (byte == kStringTerminator) return;
+  if (byte == kStringTerminator) {
+    if (dcs) {
+      if (const std::optional<int> shape = cursor_shape_reply(dcs_body_))
+        out.push_back(KeyEvent{
+            .key = {}, .is_break = false, .reply = Reply::kCursorShape, .reply_value = *shape});
+    }
+    return;
+  }
   // An ESC with anything else ends the string too, as in the terminals'
   // own parsers, and starts what follows.
   step_ground(kEscByte, now_ms, out);
@@ -779,6 +814,17 @@ void KeyDecoder::reset() {
   state_ = State::kGround;
   alt_prefix_ = false;
   pending_.clear();
+}
+
+std::optional<KeyEvent> KeyDecoder::terminal_key(std::uint8_t final) const {
+  if (options_.terminal_keys.empty() || alt_prefix_) return std::nullopt;
+  for (const TerminalKey& k : options_.terminal_keys) {
+    const std::string_view s(k.sequence);
+    if (s.size() == pending_.size() + 1 && s.substr(0, pending_.size()) == pending_ &&
+        static_cast<std::uint8_t>(s.back()) == final)
+      return KeyEvent{.key = k.key};
+  }
+  return std::nullopt;
 }
 
 }  // namespace vantrel::console

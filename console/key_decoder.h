@@ -13,12 +13,29 @@
 
 namespace vantrel::console {
 
-// One decoded input: a key for the key queue, or the terminal's stand-in for
-// Ctrl+Break, which never reaches the queue.
+// What the terminal answered to a question of the program's; never a key.
+enum class Reply : std::uint8_t {
+  kNone,
+  kCursorShape,       // DECRQSS for DECSCUSR: DCS 1 $ r Ps SP q ST, value Ps
+  kDeviceAttributes,  // DA1: CSI ? ... c, which every terminal answers last
+};
+
+// One decoded input: a key for the key queue, the terminal's stand-in for
+// Ctrl+Break (which never reaches the queue), or a reply.
 struct KeyEvent {
   Key key;
   bool is_break = false;
+  Reply reply = Reply::kNone;
+  int reply_value = 0;
   bool operator==(const KeyEvent&) const = default;
+};
+
+// A key sequence that the terminal's own description gives a key, looked up
+// before the built-in forms (st's Delete, ESC [ P, which is the Linux
+// console's Pause elsewhere).
+struct TerminalKey {
+  std::string sequence;
+  Key key;
 };
 
 class KeyDecoder {
@@ -32,6 +49,8 @@ class KeyDecoder {
     // Without UTF-8: the character set of input bytes >= 128; without one
     // they are taken as code page 437 bytes.
     std::optional<InputCharset> charset = std::nullopt;
+    // Sequences the terminal's description names (terminfo key strings).
+    std::vector<TerminalKey> terminal_keys = {};
   };
 
   KeyDecoder() : KeyDecoder(Options{}) {}
@@ -86,6 +105,11 @@ class KeyDecoder {
   // Emits what a sequence cut off where it stands means, and clears it.
   void flush(std::vector<KeyEvent>& out);
   void reset();
+  // Keeps the start of a DCS string's body, up to kMaxReply bytes.
+  void keep_string_byte(std::uint8_t byte);
+  // The key the terminal's description gives pending_ ended by final.
+  std::optional<KeyEvent> terminal_key(std::uint8_t final) const;
+  static constexpr std::size_t kMaxReply = 16;
   // Bytes of pending_ in front of the sequence's parameters: ESC [ or ESC O,
   // and the extra ESC of an Alt prefix.
   std::size_t introducer_length() const { return alt_prefix_ ? 3 : 2; }
@@ -97,6 +121,8 @@ class KeyDecoder {
   // its introducer, ESC and the letter.
   std::string pending_;
   std::int64_t pending_since_ = 0;  // when the last pending byte came
+  // The first bytes of a DCS string, enough for the one reply that is read.
+  std::string dcs_body_;
 };
 
 }  // namespace vantrel::console

@@ -24,6 +24,8 @@ struct CursorShapes {
 constexpr CursorShapes kXtermShapes = {"\x1b[3 q", "\x1b[1 q", "\x1b[0 q"};
 constexpr CursorShapes kLinuxShapes = {"\x1b[?2c", "\x1b[?4c", "\x1b[?0c"};
 constexpr std::string_view kPenReset = "\x1b[0m";
+// DECRQSS for the cursor shape, then DA1, which every terminal answers.
+constexpr std::string_view kAskCursorShape = "\x1bP$q q\x1b\\\x1b[c";
 
 void append_number(std::string& out, int n) {
   out += std::to_string(n);
@@ -201,7 +203,7 @@ void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out)
         blank_tail = is_blank(w.ch) && attr_bg(w.attr) == attr_bg(want.attr);
         if (!looks_same(shown[k - 1], w)) write_cost += 1;
       }
-      if (blank_tail && write_cost > kEraseLine.size() + 1) {
+      if (bce_ && blank_tail && write_cost > kEraseLine.size() + 1) {
         move(st, screen, r, c, out);
         if (st.pen < 0 || attr_bg(static_cast<Attr>(st.pen)) != attr_bg(want.attr))
           set_pen(st, want.attr, out);
@@ -226,7 +228,10 @@ void Renderer::clear_candidate(State& st, const TextScreen& screen, std::string&
       static_cast<Attr>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
   set_pen(st, attr, out);
   out += kEraseScreen;
-  for (auto& row : st.cells) row.fill(Shown{' ', attr});
+  // Without bce the erased cells show the terminal's own background, which
+  // no cell of the screen wants.
+  for (auto& row : st.cells)
+    row.fill(Shown{' ', bce_ ? static_cast<std::uint16_t>(attr) : kUnknown});
   draw_cells(st, screen, out);
 }
 
@@ -256,7 +261,8 @@ void Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_
   }
   auto& cells = st.cells;
   std::move(cells.begin() + by, cells.begin() + region_rows, cells.begin());
-  for (int r = region_rows - by; r < region_rows; ++r) cells[r].fill(Shown{' ', attr});
+  for (int r = region_rows - by; r < region_rows; ++r)
+    cells[r].fill(Shown{' ', bce_ ? static_cast<std::uint16_t>(attr) : kUnknown});
   draw_cells(st, screen, out);
 }
 
@@ -306,9 +312,24 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
       chosen = &scrolled[i], chosen_out = &scrolled_out[i];
   }
   state_ = *chosen;
+  const bool visible = screen.cursor_shape() != CursorShape::kHidden;
+  if (!keypad_sent_) {
+    out += keypad_on_;
+    keypad_sent_ = true;
+  }
+  if (ask_shape_ && !asked_) {
+    out += kAskCursorShape;
+    asked_ = true;
+  }
+  // The cursor is hidden while a frame draws: a frame that leaves it hidden,
+  // or one that does more than type glyphs where it stands, hides it first.
+  const bool moves = chosen_out->find_first_of("\x1b\n") != std::string::npos;
+  if (cursor_visible_ != 0 && !chosen_out->empty() && (!visible || moves)) {
+    out += kHideCursor;
+    cursor_visible_ = 0;
+  }
   out += *chosen_out;
 
-  const bool visible = screen.cursor_shape() != CursorShape::kHidden;
   if (visible) {
     move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
     // What is typed next comes in the current colours: the pen is ready.
@@ -331,8 +352,17 @@ void Renderer::restore(const TextScreen& screen, std::string& out) {
   move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
   out += kPenReset;
   state_.pen = -1;
-  out += (linux_console_ ? kLinuxShapes : kXtermShapes).usual;
+  if (found_shape_ >= 0 && !linux_console_) {
+    // The shape the terminal showed when the program started.
+    out += kCsi;
+    append_number(out, found_shape_);
+    out += " q";
+  } else {
+    out += (linux_console_ ? kLinuxShapes : kXtermShapes).usual;
+  }
   out += kShowCursor;
+  out += keypad_off_;
+  keypad_sent_ = false;
   shape_known_ = false;
   cursor_visible_ = 1;
 }

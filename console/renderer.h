@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "console/text_screen.h"
 
@@ -32,6 +33,24 @@ class Renderer {
   void set_linux_console(bool linux_console) { linux_console_ = linux_console; }
   // The terminal's height; the screen is drawn in its top 25 rows.
   void set_terminal_rows(int rows) { terminal_rows_ = rows; }
+  // Whether erases fill in the current background (bce); without it, blanks
+  // are written as blanks and an erased or scrolled-in row is drawn again.
+  void set_back_color_erase(bool bce) { bce_ = bce; }
+  // Sent before the first frame (and again after the terminal was given
+  // back for a stop) and at the give-back: the keypad mode in which keys
+  // send the terminal's own key strings.
+  void set_keypad(std::string on, std::string off) {
+    keypad_on_ = std::move(on);
+    keypad_off_ = std::move(off);
+  }
+  // Asks the terminal once, with the first frame, which cursor shape it
+  // shows, and asks for its attributes behind it: their answer (which every
+  // terminal gives) says that no other answer is still to come.
+  void set_ask_cursor_shape(bool ask) { ask_shape_ = ask; }
+  bool awaits_answer() const { return asked_ && !answered_; }
+  // The terminal's answers.
+  void found_cursor_shape(int decscusr) { found_shape_ = decscusr; }
+  void answers_arrived() { answered_ = true; }
 
  private:
   static constexpr std::uint16_t kUnknown = 0x100;
@@ -66,6 +85,14 @@ class Renderer {
   bool utf8_ = true;
   int terminal_rows_ = kRows;
   bool linux_console_ = false;
+  bool bce_ = true;
+  std::string keypad_on_;
+  std::string keypad_off_;
+  bool keypad_sent_ = false;
+  bool ask_shape_ = false;
+  bool asked_ = false;
+  bool answered_ = false;
+  int found_shape_ = -1;  // the DECSCUSR number the terminal showed, -1: unknown
 };
 
 }  // namespace vantrel::console

@@ -30,6 +30,12 @@ void ScreenOutput::print(std::string_view text, bool line_end, bool fit) {
   if (line_end) screen_.line_break();
 }
 
+void ScreenOutput::set_traits(const TerminalTraits& traits) {
+  renderer_.set_back_color_erase(traits.back_color_erase);
+  renderer_.set_keypad(traits.keypad_on, traits.keypad_off);
+  renderer_.set_ask_cursor_shape(traits.asks_cursor_shape);
+}
+
 void ScreenOutput::set_window(WindowSize size) {
   size_ = size;
   renderer_.invalidate();

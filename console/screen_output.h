@@ -8,6 +8,7 @@
 #include "console/output.h"
 #include "console/renderer.h"
 #include "console/terminal.h"
+#include "console/terminal_traits.h"
 #include "console/text_screen.h"
 
 namespace vantrel::console {
@@ -31,6 +32,12 @@ class ScreenOutput final : public Output {
 
   // The terminal's size, read again after a resize.
   void set_window(WindowSize size);
+  // What the terminal's description says of it.
+  void set_traits(const TerminalTraits& traits);
+  // The terminal's answers to the questions the first frame asked.
+  void found_cursor_shape(int decscusr) { renderer_.found_cursor_shape(decscusr); }
+  void answers_arrived() { renderer_.answers_arrived(); }
+  bool awaits_answer() const { return renderer_.awaits_answer(); }
   int fd() const { return fd_; }
 
  private:

@@ -55,6 +55,7 @@ TEST_F(ExitPathTest, RawModeWhileRunningAndSettingsGivenBackAfterQuit) {
 struct BreakCase {
   const char* name;
   std::function<void(PtyRun&)> make_break;
+  const char* term = "xterm-256color";
 };
 
 TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
@@ -62,11 +63,13 @@ TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
       {"Ctrl+C", [](PtyRun& r) { r.send("\x03"); }},
       {"SIGINT", [](PtyRun& r) { r.kill_program(SIGINT); }},
       {"SIGQUIT", [](PtyRun& r) { r.kill_program(SIGQUIT); }},
-      {"Pause key", [](PtyRun& r) { r.send("\x1b[P"); }},
+      // The Linux console's Pause key.
+      {"Pause key", [](PtyRun& r) { r.send("\x1b[P"); }, "linux"},
   };
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run(VANTREL_BINARY, dir.path());
+    PtyRun run(VANTREL_BINARY, dir.path(), 25, 80,
+               {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
     const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("abc");
@@ -92,6 +95,7 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
     const char* name;
     std::function<void(PtyRun&)> leave;
     bool key_wait;  // a report that waits for a key before the end
+    const char* term = "xterm-256color";
   };
   const WayOut ways[] = {
       {"quit", [](PtyRun& r) { r.send("DONE\rq\r"); }, false},
@@ -103,7 +107,7 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
        },
        false},
       {"Ctrl+C in line input", [](PtyRun& r) { r.send("\x03"); }, true},
-      {"Pause key", [](PtyRun& r) { r.send("\x1b[P"); }, true},
+      {"Pause key", [](PtyRun& r) { r.send("\x1b[P"); }, true, "linux"},
       {"SIGINT", [](PtyRun& r) { r.kill_program(SIGINT); }, true},
       {"SIGTERM", [](PtyRun& r) { r.kill_program(SIGTERM); }, false},
       {"SIGHUP", [](PtyRun& r) { r.kill_program(SIGHUP); }, false},
@@ -115,7 +119,8 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
     ScratchDir here;
-    PtyRun run(VANTREL_BINARY, here.path());
+    PtyRun run(VANTREL_BINARY, here.path(), 25, 80,
+               {std::string("TERM=") + way.term, "LANG=C.UTF-8"});
     const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send(two_lines);
@@ -360,6 +365,58 @@ TEST_F(ExitPathTest, ANonUtf8LocalesTypedCharactersBecomeTheirCodePage437Bytes) 
   run.send("quiz\r15\r1\rd\rcaf\xe9\rn\ry\rDONE\rq\r");
   EXPECT_EQ(run.wait_exit(), 0);
   EXPECT_NE(read_file(dir.file("QUIZ.Q-A")).find("Display \"caf\x82\"\r\n"), std::string::npos);
+}
+
+TEST_F(ExitPathTest, TheCursorShapeFoundIsTheShapeGivenBack) {
+  // The emulator shows a steady underline before the program starts; it
+  // answers the program's question for the shape, as xterm does.
+  PtyRun run(VANTREL_BINARY, dir.path());
+  run.screen().feed("\x1b[4 q");
+  ASSERT_EQ(run.screen().cursor_shape(), 2) << "underline";
+  ASSERT_TRUE(run.reach_name_prompt());
+  run.send("quiz\r15\r1\rDONE\rq\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_TRUE(run.screen().cursor_visible());
+  EXPECT_EQ(run.screen().cursor_shape(), 2);
+  EXPECT_NE(run.output().find("\x1b[4 q"), std::string::npos);
+}
+
+TEST_F(ExitPathTest, KeysAreReadAsTheTerminalsOwnEntryNamesThem) {
+  // The program turns the keypad mode on, in which the keys send what the
+  // entry names (Delete ESC [ 3 ~); outside it st sends ESC [ P for Delete,
+  // which is the Pause key (a break) on the Linux console only.
+  struct Terminal {
+    const char* term;
+    bool keypad;          // the entry has a keypad mode
+    bool pause_is_break;  // ESC [ P stands for the Pause key
+  };
+  const Terminal terminals[] = {
+      {"st-256color", true, false},
+      {"xterm-256color", true, false},
+      {"linux", false, true},
+  };
+  for (const Terminal& t : terminals) {
+    SCOPED_TRACE(t.term);
+    ScratchDir here;
+    PtyRun run(VANTREL_BINARY, here.path(), 25, 80,
+               {std::string("TERM=") + t.term, "LANG=C.UTF-8"});
+    ASSERT_TRUE(run.reach_name_prompt());
+    EXPECT_EQ(run.output().find("\x1b[?1h\x1b=") != std::string::npos, t.keypad);
+    // "abXc", Left twice, Delete: "abc".
+    run.send("abXc\x1b[D\x1b[D\x1b[3~");
+    ASSERT_TRUE(run.wait_row(1, kPrompt + " abc"));
+    run.send("\x1b[P");
+    if (t.pause_is_break) {
+      // At the cursor, over the "c" it stands on.
+      ASSERT_TRUE(run.wait_row(1, kPrompt + " ab*Break*")) << run.screen().row_text(1);
+      continue;
+    }
+    ASSERT_TRUE(run.wait_row(1, kPrompt + " ab"));
+    run.send("\r15\r1\rDONE\rq\r");
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_EQ(run.output().find("\x1b[?1l\x1b>") != std::string::npos, t.keypad) << "given back";
+    EXPECT_TRUE(file_exists(here.file("AB.Q-A")));
+  }
 }
 
 TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {

@@ -208,6 +208,9 @@ bool PtyRun::pump(int timeout_ms) {
     got = true;
     output_.append(buffer, static_cast<std::size_t>(n));
     screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    // The emulator answers the program's questions, as a real one does.
+    const std::string answers = screen_.take_answers();
+    if (!answers.empty() && write(master_, answers.data(), answers.size()) < 0) break;
   }
   return got;
 }

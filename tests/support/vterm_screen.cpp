@@ -53,6 +53,17 @@ VtermScreen::VtermScreen(int rows, int cols) : rows_(rows), cols_(cols) {
   vterm_screen_reset(screen_, 1);
 }
 
+std::string VtermScreen::take_answers() {
+  std::string answers;
+  char buffer[256];
+  for (;;) {
+    const std::size_t n = vterm_output_read(vt_, buffer, sizeof buffer);
+    if (n == 0) break;
+    answers.append(buffer, n);
+  }
+  return answers;
+}
+
 VtermScreen::~VtermScreen() {
   vterm_free(vt_);
 }

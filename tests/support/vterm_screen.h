@@ -34,6 +34,9 @@ class VtermScreen {
 
   void feed(std::string_view bytes);
   void resize(int rows, int cols);
+  // What the emulator answers to what it was fed (device attributes, a
+  // DECRQSS report), as a terminal sends it back to the program.
+  std::string take_answers();
 
   // Rows and columns from 1, as the program counts them.
   TermCell cell(int row, int col) const;

@@ -16,6 +16,8 @@ namespace vantrel::console {
 void PrintTo(const KeyEvent& event, std::ostream* os) {
   if (event.is_break) {
     *os << "Break";
+  } else if (event.reply != Reply::kNone) {
+    *os << "Reply(" << static_cast<int>(event.reply) << ", " << event.reply_value << ")";
   } else {
     const char* kind = event.key.extended ? "scan " : event.key.is_glyph ? "glyph " : "char ";
     *os << "Key(" << kind << int{event.key.code} << ")";
@@ -52,6 +54,10 @@ KeyEvent alt(char letter) {
 }
 
 const KeyEvent kBreak{.key = {}, .is_break = true};
+const KeyEvent kAttributes{.key = {}, .is_break = false, .reply = Reply::kDeviceAttributes};
+KeyEvent shape_reply(int shape) {
+  return KeyEvent{.key = {}, .is_break = false, .reply = Reply::kCursorShape, .reply_value = shape};
+}
 const KeyEvent kEsc = ch(27);
 const KeyEvent kBackspace = ch(8);
 const KeyEvent kNoByte = gl(0);  // a character code page 437 lacks
@@ -236,7 +242,7 @@ const std::vector<DecodeCase>& decode_cases() {
       {"dropped: X10 mouse report with high bytes", "\x1b[M\xff\x80\x9bx", {ch('x')}},
       {"dropped: focus in and out", "\x1b[I\x1b[Ox", {ch('x')}},
       {"dropped: cursor position report", "\x1b[12;40Rx", {ch('x')}},
-      {"dropped: device attributes reply", "\x1b[?1;2cx", {ch('x')}},
+      {"device attributes reply, no key", "\x1b[?1;2cx", {kAttributes, ch('x')}},
       {"dropped: secondary attributes reply", "\x1b[>0;276;0cx", {ch('x')}},
       {"dropped: unknown key number", "\x1b[99~x", {ch('x')}},
       {"dropped: bracketed paste marks", "\x1b[200~ab\x1b[201~", {ch('a'), ch('b')}},
@@ -256,7 +262,13 @@ const std::vector<DecodeCase>& decode_cases() {
       {"xterm: OSC colour reply ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {ch('x')}},
       {"xterm: OSC colour reply ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\x07x", {ch('x')}},
       {"xterm: OSC title report with UTF-8", "\x1b]l caf\xc3\xa9\x1b\\x", {ch('x')}},
-      {"xterm: DCS reply to DECRQSS for the cursor shape", "\x1bP1$r2 q\x1b\\x", {ch('x')}},
+      {"xterm: DCS reply to DECRQSS for the cursor shape",
+       "\x1bP1$r2 q\x1b\\x",
+       {shape_reply(2), ch('x')}},
+      {"xterm: DECRQSS reply for a shape it does not know", "\x1bP0$r\x1b\\x", {ch('x')}},
+      {"a DCS string that only starts like the reply",
+       "\x1bP1$r2 qqqqqqqqqqqqqqqq\x1b\\x",
+       {ch('x')}},
       {"kitty: APC graphics reply", "\x1b_Gi=1;OK\x1b\\x", {ch('x')}},
       {"PM and SOS strings", "\x1b^note\x1b\\\x1bXsome text\x1b\\x", {ch('x')}},
       {"DCS is not ended by BEL", "\x1bP1$r\x07q\x1b\\x", {ch('x')}},
@@ -553,6 +565,34 @@ TEST(KeyDecoder, EraseCharacterIsBackspace) {
     const KeyDecoder::Options options{.erase = c.erase};
     EXPECT_EQ(decode_at_once(c.bytes, options), c.expected) << c.name;
     EXPECT_EQ(decode_byte_by_byte(c.bytes, options), c.expected) << c.name << ", byte by byte";
+  }
+}
+
+TEST(KeyDecoder, TheTerminalsOwnKeyStringsComeBeforeTheBuiltInForms) {
+  // st outside its keypad mode: Delete is ESC [ P (elsewhere the Linux
+  // console's Pause) and Insert ESC [ 4 h (elsewhere no key).
+  const KeyDecoder::Options st{.terminal_keys = {{"\x1b[P", Key::scan(scan::kDel)},
+                                                 {"\x1b[4h", Key::scan(scan::kIns)},
+                                                 {"\x1bOH", Key::scan(scan::kHome)}}};
+  struct TableCase {
+    const char* name;
+    KeyDecoder::Options options;
+    std::string bytes;
+    Events expected;
+  };
+  const TableCase cases[] = {
+      {"ESC [ P given to Delete", st, "\x1b[P", {sc(scan::kDel)}},
+      {"ESC [ P without an entry: Pause", {}, "\x1b[P", {kBreak}},
+      {"ESC [ 4 h given to Insert", st, "\x1b[4h", {sc(scan::kIns)}},
+      {"ESC [ 4 h without an entry: no key", {}, "\x1b[4hx", {ch('x')}},
+      {"an SS3 string of the entry", st, "\x1bOH", {sc(scan::kHome)}},
+      {"a longer sequence is not the entry's", st, "\x1b[1;5P", {ctrl_f(1)}},
+      {"Alt before the entry's string is no entry key", st, "\x1b\x1b[P", {kBreak}},
+      {"the built-in forms stay", st, "\x1b[3~\x1b[A", {sc(scan::kDel), sc(scan::kUp)}},
+  };
+  for (const TableCase& c : cases) {
+    EXPECT_EQ(decode_at_once(c.bytes, c.options), c.expected) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(c.bytes, c.options), c.expected) << c.name << ", byte by byte";
   }
 }
 

@@ -46,11 +46,14 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
   std::mt19937 rng(20261220);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int run = 0; run < 40; ++run) {
-    // The screen stands at the top left of a terminal of its size or taller.
+    // The screen stands at the top left of a terminal of its size or taller,
+    // which erases in the current background (bce) or in its own.
     const int terminal_rows = run % 2 == 0 ? kRows : kRows + 5;
+    const bool bce = run % 4 < 2;
     TextScreen model;
     Renderer renderer;
     renderer.set_terminal_rows(terminal_rows);
+    renderer.set_back_color_erase(bce);
     VtermScreen term(terminal_rows, kCols);
     std::string out;
     for (int frame = 0; frame < 60; ++frame) {
@@ -92,7 +95,15 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
       out.clear();
       renderer.render(model, false, out);
       term.feed(out);
-      expect_shows(term, model, "run " + std::to_string(run) + " frame " + std::to_string(frame));
+      const std::string where = "run " + std::to_string(run) + " frame " + std::to_string(frame);
+      expect_shows(term, model, where);
+      // Without bce no cell may be left to an erase; a scroll's new rows are
+      // drawn again (the emulator here erases in the current background, so
+      // only the bytes can tell).
+      if (!bce) {
+        ASSERT_EQ(out.find("\x1b[K"), std::string::npos) << where;
+        ASSERT_EQ(out.find("\x1b[2J"), std::string::npos) << where;
+      }
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
@@ -153,6 +164,71 @@ TEST(Renderer, BellAndRestore) {
 
 namespace vantrel::console {
 namespace {
+
+TEST(Renderer, TheCursorIsHiddenWhileAFrameDraws) {
+  TextScreen model;
+  model.set_color(10, 1);
+  model.clear();
+  model.print("title", true);
+  Renderer renderer;
+  std::string out;
+  renderer.render(model, false, out);
+  EXPECT_EQ(out.rfind("\x1b[?25l", 0), 0u) << "the first frame hides it before drawing: " << out;
+
+  // Line input shows it; a typed character is drawn where it stands.
+  model.set_cursor_shape(CursorShape::kUnderline);
+  out.clear();
+  renderer.render(model, false, out);
+  model.put_glyph('q');
+  out.clear();
+  renderer.render(model, false, out);
+  EXPECT_EQ(out, "q");
+
+  // The line is accepted: the next screen is drawn with the cursor hidden.
+  model.set_cursor_shape(CursorShape::kHidden);
+  model.set_color(14, 0);
+  model.clear();
+  model.print("Parameter 1? ", false);
+  out.clear();
+  renderer.render(model, false, out);
+  EXPECT_EQ(out.rfind("\x1b[?25l", 0), 0u) << out;
+
+  // Shown again for the next question, only at the end of the frame that
+  // moves it there.
+  model.set_cursor_shape(CursorShape::kUnderline);
+  model.line_break();
+  model.print("Parameter 2? ", false);
+  out.clear();
+  renderer.render(model, false, out);
+  EXPECT_EQ(out.find("\x1b[?25h"), out.size() - 6) << out;
+}
+
+TEST(Renderer, KeypadModeAndTheCursorShapeFoundAreGivenBack) {
+  TextScreen model;
+  Renderer renderer;
+  renderer.set_keypad("\x1b[?1h\x1b=", "\x1b[?1l\x1b>");
+  renderer.set_ask_cursor_shape(true);
+  std::string out;
+  renderer.render(model, false, out);
+  EXPECT_EQ(out.rfind("\x1b[?1h\x1b=\x1bP$q q\x1b\\\x1b[c", 0), 0u) << out;
+  EXPECT_TRUE(renderer.awaits_answer());
+  renderer.found_cursor_shape(2);
+  renderer.answers_arrived();
+  EXPECT_FALSE(renderer.awaits_answer());
+  out.clear();
+  renderer.render(model, false, out);
+  EXPECT_EQ(out, "") << "asked once";
+  out.clear();
+  renderer.restore(model, out);
+  EXPECT_NE(out.find("\x1b[2 q"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[0 q"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 7), "\x1b[?1l\x1b>");
+  // After a stop and a continue, the next frame takes the keypad again.
+  renderer.invalidate();
+  out.clear();
+  renderer.render(model, false, out);
+  EXPECT_EQ(out.rfind("\x1b[?1h\x1b=", 0), 0u) << out;
+}
 
 TEST(Renderer, CursorShapeSequencesSuitTheTerminal) {
   struct Case {

@@ -1,0 +1,48 @@
+// What the program takes from the terminal's own description (its terminfo
+// entry): whether erases fill in the current background, the key strings of
+// its editing and function keys, the keypad mode that makes the keys send
+// those strings, and whether its cursor shape can be asked for. Pure: the
+// entry and the environment's facts go in, the traits come out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "console/terminfo.h"
+
+namespace vantrel::console {
+
+struct TerminalTraits {
+  // Erases (clear, erase line, a scrolled-in row) fill in the current
+  // background; without it blanks are written as blanks.
+  bool back_color_erase = true;
+  // CSI n b repeats the last glyph.
+  bool repeat_char = false;
+  // The keypad mode in which the keys send the entry's key strings (smkx),
+  // and the mode given back at the end (rmkx).
+  std::string keypad_on;
+  std::string keypad_off;
+  // The terminal sets the cursor shape with DECSCUSR (Ss), so it may be
+  // asked for the one it shows (DECRQSS); a terminal that does not know the
+  // question ignores it.
+  bool asks_cursor_shape = false;
+  std::vector<TerminalKey> keys;
+};
+
+struct TerminalPlace {
+  bool inside_tmux = false;        // $TMUX is set
+  bool inside_gnu_screen = false;  // $STY is set
+  bool linux_console = false;      // TERM=linux
+};
+
+// With no entry, what the program did before it read entries: an
+// xterm-like terminal that erases in the current background.
+TerminalTraits terminal_traits(const std::optional<Terminfo>& entry, TerminalPlace place);
+
+// A terminfo string without its padding ($<5>, $<2*/>), which no terminal
+// of today needs.
+std::string without_padding(std::string_view s);
+
+}  // namespace vantrel::console
