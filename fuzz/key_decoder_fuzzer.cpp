@@ -3,7 +3,9 @@
 //
 // Input: byte 0 is the terminal's erase character, byte 1 bit 0 switches
 // UTF-8 off and bits 1-2 choose the character set then (none, ISO-8859-1,
-// KOI8-R, EUC-JP); then chunks, each a header byte followed by its bytes.
+// KOI8-R, EUC-JP), bits 3-4 the key strings of a terminal's entry on this
+// machine (none, xterm-256color, st-256color, linux); then chunks, each a
+// header byte followed by its bytes.
 // Header bits 0-3: chunk length - 1; bits 4-6: the clock step before the
 // chunk; bit 7: an expire() call before the chunk.
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "console/terminal_traits.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ void check_timeout(const KeyDecoder& decoder, std::int64_t now) {
 void check_events(const std::vector<KeyEvent>& events, std::size_t from) {
   for (std::size_t i = from; i < events.size(); ++i) {
     const KeyEvent& e = events[i];
-    if (e.is_break) continue;
+    if (e.is_break || e.reply != vantrel::console::Reply::kNone) continue;
     // The zero scan code would read as a lone extended prefix.
     check(!e.key.extended || e.key.code != 0, "extended key with scan code 0");
     check(!e.key.is_glyph || (!e.key.extended && e.key.code < kFirstPrintable),
@@ -70,7 +73,8 @@ void check_controls_come_from_their_bytes(std::string_view input,
   std::array<std::size_t, kFirstPrintable> keys{};
   std::array<std::size_t, kFirstPrintable> bytes{};
   for (const KeyEvent& e : events) {
-    if (!e.is_break && !e.key.extended && !e.key.is_glyph && e.key.code < kFirstPrintable)
+    if (!e.is_break && e.reply == vantrel::console::Reply::kNone && !e.key.extended &&
+        !e.key.is_glyph && e.key.code < kFirstPrintable)
       ++keys[e.key.code];
   }
   for (char c : input) {
@@ -92,6 +96,21 @@ std::optional<InputCharset> charset_for(std::uint8_t choice) {
   return kCharsets[choice & 3];
 }
 
+// The key strings the program takes from a terminal's entry.
+const std::vector<vantrel::console::TerminalKey>& keys_for(std::uint8_t choice) {
+  using namespace vantrel::console;
+  static const std::array<std::vector<TerminalKey>, 4> kTables = [] {
+    std::array<std::vector<TerminalKey>, 4> tables;
+    const char* terms[] = {"xterm-256color", "st-256color", "linux"};
+    for (int i = 0; i < 3; ++i) {
+      const TerminalPlace place{.linux_console = i == 2};
+      tables[i + 1] = terminal_traits(load_terminfo(terms[i], TerminfoEnvironment{}), place).keys;
+    }
+    return tables;
+  }();
+  return kTables[choice & 3];
+}
+
 struct Chunk {
   std::string_view bytes;
   std::int64_t step;
@@ -103,7 +122,8 @@ struct Chunk {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const KeyDecoder::Options options{data[0], (data[1] & 1) == 0,
-                                    charset_for(static_cast<std::uint8_t>(data[1] >> 1))};
+                                    charset_for(static_cast<std::uint8_t>(data[1] >> 1)),
+                                    keys_for(static_cast<std::uint8_t>(data[1] >> 3))};
   std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   std::vector<Chunk> chunks;

@@ -1,0 +1,93 @@
+#include "console/terminal_traits.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vantrel::console {
+namespace {
+
+// This machine's entry for term, read through the system's databases only.
+std::optional<Terminfo> machine_entry(const char* term) {
+  TerminfoEnvironment env;
+  return load_terminfo(term, env);
+}
+
+std::optional<Key> key_for(const TerminalTraits& traits, std::string_view sequence) {
+  for (const TerminalKey& k : traits.keys)
+    if (k.sequence == sequence) return k.key;
+  return std::nullopt;
+}
+
+TEST(TerminalTraits, WhatEachTerminalsEntryGives) {
+  struct Case {
+    const char* term;
+    TerminalPlace place;
+    bool bce;
+    bool asks_shape;
+    bool pause_key;  // ESC [ P is left to the built-in Pause key
+  };
+  const Case cases[] = {
+      {"xterm-256color", {}, true, true, false},
+      {"st-256color", {}, true, true, false},
+      // GNU screen erases in the terminal's own background by default.
+      {"screen", {}, false, false, false},
+      {"screen-256color", {.inside_gnu_screen = true}, false, false, false},
+      // tmux fills erased cells itself, whatever its entries say...
+      {"tmux-256color", {.inside_tmux = true}, true, true, false},
+      {"screen-256color", {.inside_tmux = true}, true, false, false},
+      // ...unless GNU screen may be the one inside.
+      {"screen-256color", {.inside_tmux = true, .inside_gnu_screen = true}, false, false, false},
+      // The same entry reached without tmux (over ssh, say): no bce.
+      {"tmux-256color", {}, false, true, false},
+      {"linux", {.linux_console = true}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    const std::optional<Terminfo> entry = machine_entry(c.term);
+    if (!entry) {
+      ADD_FAILURE() << "no entry for " << c.term << " on this machine (ncurses-term)";
+      continue;
+    }
+    const TerminalTraits traits = terminal_traits(entry, c.place);
+    EXPECT_EQ(traits.back_color_erase, c.bce);
+    EXPECT_EQ(traits.asks_cursor_shape, c.asks_shape);
+    EXPECT_EQ(key_for(traits, "\x1b[P").has_value(), !c.pause_key);
+    EXPECT_EQ(key_for(traits, "\x1b[3~"), Key::scan(scan::kDel));
+    EXPECT_EQ(key_for(traits, "\x1b[2~"), Key::scan(scan::kIns));
+  }
+}
+
+TEST(TerminalTraits, StsOwnKeysAndKeypadMode) {
+  const std::optional<Terminfo> entry = machine_entry("st-256color");
+  if (!entry) GTEST_SKIP() << "no st-256color entry on this machine";
+  const TerminalTraits traits = terminal_traits(entry, {});
+  EXPECT_EQ(traits.keypad_on, "\x1b[?1h\x1b=");
+  EXPECT_EQ(traits.keypad_off, "\x1b[?1l\x1b>");
+  // Outside the keypad mode st sends these for Delete and Insert.
+  EXPECT_EQ(key_for(traits, "\x1b[P"), Key::scan(scan::kDel));
+  EXPECT_EQ(key_for(traits, "\x1b[4h"), Key::scan(scan::kIns));
+  // The extended capabilities' modified keys.
+  EXPECT_EQ(key_for(traits, "\x1b[1;5D"), Key::scan(scan::kCtrlLeft));
+  if (const std::optional<Terminfo> xterm = machine_entry("xterm-256color")) {
+    EXPECT_EQ(key_for(terminal_traits(xterm, {}), "\x1b[3;5~"), Key::scan(scan::kCtrlDel));
+  }
+}
+
+TEST(TerminalTraits, WithoutAnEntryTheBuiltInBehaviourStays) {
+  const TerminalTraits traits = terminal_traits(std::nullopt, {});
+  EXPECT_TRUE(traits.back_color_erase);
+  EXPECT_FALSE(traits.asks_cursor_shape);
+  EXPECT_TRUE(traits.keys.empty());
+  EXPECT_EQ(traits.keypad_on, "");
+}
+
+TEST(TerminalTraits, PaddingIsDropped) {
+  EXPECT_EQ(without_padding("\x1b[2J$<50>"), "\x1b[2J");
+  EXPECT_EQ(without_padding("a$<2*/>b$"), "ab$");
+  EXPECT_EQ(without_padding("$<unclosed"), "$<unclosed");
+}
+
+}  // namespace
+}  // namespace vantrel::console
