@@ -275,7 +275,8 @@ TEST_F(FileFaultTest, InjectedFaultsAtTheScriptsCallsAreReportedOrRiddenOut) {
     std::string input;
     std::string report;  // the pattern the output ends with; empty: the quit's farewell
     std::string file;
-    std::string errors = "";  // what standard error holds
+    std::string errors = "";      // what standard error holds
+    std::string old_script = "";  // a script of that name from before
   };
   const std::string quit_end = "Thank's For Using Vantrel\r\n";
   const Fault faults[] = {
@@ -342,6 +343,9 @@ TEST_F(FileFaultTest, InjectedFaultsAtTheScriptsCallsAreReportedOrRiddenOut) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     ScratchDir here;
+    if (!fault.old_script.empty()) {
+      ASSERT_TRUE(write_file(here.file("QUIZ.Q-A"), fault.old_script));
+    }
     const Redirected run =
         run_redirected(VANTREL_BINARY, here.path(), fault.input, with_shim(fault.settings));
     EXPECT_EQ(run.exit_status, 0) << run.errors;
