@@ -1,6 +1,7 @@
 // Every way out gives the terminal back as it was found and exits with 0.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,8 +69,7 @@ TEST_F(ExitPathTest, BreaksInLineInputEndWithTheBreakReportAndAKeyWait) {
   };
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run(VANTREL_BINARY, dir.path(), 25, 80,
-               {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
+    PtyRun run(VANTREL_BINARY, dir.path(), 25, 80, {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
     const termios before = run.initial_settings();
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("abc");
@@ -179,13 +179,18 @@ TEST_F(ExitPathTest, ASignalEndsTheProgramWhileTheTerminalTakesNoOutput) {
     ASSERT_TRUE(run.reach_name_prompt());
     run.send("quiz\r15\r1\r@\ry\r");
     ASSERT_TRUE(run.wait_row(19, std::string(18, ' ') + "Input?"));
-    // Redraws of the menu, far more than the terminal holds, written without
-    // reading any of the program's output.
-    std::string redraws;
-    for (int i = 0; i < 400; ++i) redraws += "!\r";
-    ASSERT_EQ(write(run.master(), redraws.data(), redraws.size()),
-              static_cast<ssize_t>(redraws.size()));
-    EXPECT_EQ(run.wait_exit_unread(300), -2) << "the output blocks";
+    // A form and the menu again, one after the other, far more than the
+    // terminal holds, typed without reading any of the program's output.
+    for (int i = 0; i < 150; ++i) {
+      for (const char* keys : {"a\r", "1\r1\rn\r"}) {
+        ASSERT_GT(write(run.master(), keys, std::strlen(keys)), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      }
+    }
+    int queued = 0;
+    ASSERT_EQ(ioctl(run.master(), FIONREAD, &queued), 0);
+    EXPECT_GE(queued, 4000) << "the terminal's queue is full";
+    EXPECT_EQ(run.wait_exit_unread(100), -2);
     run.kill_program(signo);
     const auto signalled = std::chrono::steady_clock::now();
     const std::string expected = "ChangeColor 15 1\r\nClearScreen\r\n";
