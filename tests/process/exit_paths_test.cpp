@@ -20,17 +20,6 @@ namespace {
 
 const std::string kPrompt = "What FILENAME will you use (NO EXTENSION!)?";
 
-termios settings_of(int master) {
-  termios t{};
-  tcgetattr(master, &t);
-  return t;
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 class ExitPathTest : public ::testing::Test {
  protected:
   ScratchDir dir;

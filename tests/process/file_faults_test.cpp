@@ -18,10 +18,7 @@
 namespace vantrel::testing {
 namespace {
 
-const std::string kHeader =
-    "ClearScreen\r\nChangeColor 10 0\r\n"
-    "Display \"Vantrel Questionnaire Generator by the Vantrel authors, 2026|\"\r\n"
-    "ChangeColor 15 1\r\n";
+const std::string kHeader = kScriptStart;
 const std::string kNamePrompt = "What FILENAME will you use (NO EXTENSION!)? ";
 
 // Expects the output to end in the report for this message and line.

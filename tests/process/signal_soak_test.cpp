@@ -16,22 +16,8 @@
 namespace vantrel::testing {
 namespace {
 
-const std::string kHeader =
-    "ClearScreen\r\nChangeColor 10 0\r\n"
-    "Display \"Vantrel Questionnaire Generator by the Vantrel authors, 2026|\"\r\n"
-    "ChangeColor 15 1\r\n";
+const std::string kHeader = kScriptStart;
 const std::string kMenuInput = std::string(18, ' ') + "Input?";
-
-termios settings_of(int master) {
-  termios t{};
-  tcgetattr(master, &t);
-  return t;
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 std::string ask_line(int n) {
   return "Ask " + std::to_string(n) + " 1\r\n";

@@ -26,6 +26,17 @@ class ScratchDir {
   std::string path_;
 };
 
+// The three header lines and the starting colours 15 on 1 that every
+// script of the tests begins with.
+inline const std::string kScriptStart =
+    "ClearScreen\r\nChangeColor 10 0\r\n"
+    "Display \"Vantrel Questionnaire Generator by the Vantrel authors, 2026|\"\r\n"
+    "ChangeColor 15 1\r\n";
+
+// A terminal's settings, and whether two of them are the same.
+termios settings_of(int fd);
+bool same_settings(const termios& a, const termios& b);
+
 std::string read_file(const std::string& path);
 bool write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
