@@ -26,16 +26,23 @@ void on_crash(int signo) {
   raise(signo);
 }
 
+// A stack of its own, so that the handler runs after a stack overflow too.
+alignas(16) char g_stack[64 * 1024];
+
 }  // namespace
 
 void guard_against_crashes(console::Console& console, script::ScriptFile& script) {
   g_console = &console;
   g_script = &script;
+  stack_t stack{};
+  stack.ss_sp = g_stack;
+  stack.ss_size = sizeof g_stack;
+  const bool own_stack = sigaltstack(&stack, nullptr) == 0;
   struct sigaction action {};
   action.sa_handler = on_crash;
   sigemptyset(&action.sa_mask);
   // The handler's own crash must not come back to it.
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER | (own_stack ? SA_ONSTACK : 0);
   for (int signo : kCrashSignals) sigaction(signo, &action, nullptr);
 }
 

@@ -75,18 +75,30 @@ void Console::give_back(bool send_pending) {
   const int limit = send_pending ? kGiveBackMs : kGiveBackAfterSignalMs;
   if (send_pending) await_answers(kAnswerWaitMs);
   if (out_ != nullptr) out_->give_back(send_pending, limit);
-  terminal_.leave_raw_mode(limit);
+  if (!terminal_.leave_raw_mode(limit)) {
+    constexpr std::string_view kNotGivenBack =
+        "vantrel: the terminal refused its settings back; 'stty sane' restores them\n";
+    [[maybe_unused]] const ssize_t n =
+        ::write(STDERR_FILENO, kNotGivenBack.data(), kNotGivenBack.size());
+  }
   // An answer that is still on its way would be typed into the shell.
   if (screen_out_ && screen_out_->awaits_answer() && terminal_.stdin_is_tty())
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
+void Console::write_in_emergency(std::string_view text) noexcept {
+  const int fd = terminal_.stdout_is_tty() && terminal_.screen_fd() >= 0 ? terminal_.screen_fd()
+                                                                         : STDOUT_FILENO;
+  write_waiting(fd, text, -1, kGiveBackAfterSignalMs);
+}
+
 void Console::give_back_in_signal_handler() const noexcept {
+  // The settings first: the write below may find no room.
+  terminal_.restore_in_signal_handler();
   if (terminal_.screen_fd() >= 0) {
     [[maybe_unused]] const ssize_t n =
         ::write(terminal_.screen_fd(), kShowCursor.data(), kShowCursor.size());
   }
-  terminal_.restore_in_signal_handler();
 }
 
 void Console::set_color(int fg, int bg) {
@@ -105,7 +117,7 @@ void Console::move_cursor(int row, int col) {
 
 void Console::print(std::string_view text, bool line_end, bool fit) {
   out_->print(text, line_end, fit);
-  if (stream_out_ && stream_out_->full()) flush();
+  if (out_->should_send()) flush();
 }
 
 void Console::function_keys_off() {

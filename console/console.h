@@ -85,6 +85,10 @@ class Console {
   // A pause that a termination signal cuts short.
   void pause_ms(int ms);
 
+  // The last resort when not even a frame can be made (the heap is gone):
+  // text written to the output as it stands, without the screen.
+  void write_in_emergency(std::string_view text) noexcept;
+
   // For the last-resort handler of a crash: the terminal settings back, the
   // cursor shown, with async-signal-safe calls only.
   void give_back_in_signal_handler() const noexcept;

@@ -57,12 +57,6 @@ unsigned address_offset(int line) {
 
 }  // namespace
 
-std::string failure_address(int line) {
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", kSegment, address_offset(line));
-  return text;
-}
-
 FailureText failure_line(int number, int line) {
   FailureText text{};
   const std::string_view message = failure_message(number);
@@ -71,10 +65,6 @@ FailureText failure_line(int number, int line) {
       static_cast<int>(message.size()), message.data(), line, kSegment, address_offset(line));
   text.size = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof text.bytes - 1);
   return text;
-}
-
-std::string failure_text(int number, int line) {
-  return std::string(failure_line(number, line).view());
 }
 
 }  // namespace vantrel::console

@@ -30,20 +30,16 @@ enum class Failure : std::uint8_t {
 // The message of a failure number; "Unprintable error" for one without a message.
 std::string_view failure_message(int number);
 
-// The address printed for the step with this line number: "SSSS:OOOO",
-// distinct for every line number the builder uses.
-std::string failure_address(int line);
-
 // The report's middle line, without line ends:
-// "<message> in line <n> of module VANTREL  at address SSSS:OOOO". Made
-// without the heap, so that it can report a heap that is used up.
+// "<message> in line <n> of module VANTREL  at address SSSS:OOOO", the
+// address distinct for every line number the builder uses. Made without the
+// heap, so that it can report a heap that is used up.
 struct FailureText {
   char bytes[96];
   std::size_t size;
   std::string_view view() const { return {bytes, size}; }
 };
 FailureText failure_line(int number, int line);
-std::string failure_text(int number, int line);
 
 inline constexpr std::string_view kBreakText = "*Break*";
 inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system";

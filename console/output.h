@@ -42,8 +42,8 @@ class Output {
   // The last bytes: what is pending (when send_pending) and what gives the
   // terminal back, within timeout_ms whatever the reader does.
   virtual void give_back(bool send_pending, int timeout_ms) = 0;
-  // Whether a person sees this output (a terminal shows it).
-  virtual bool is_console() const = 0;
+  // Whether enough has gathered to be sent before the next wait.
+  virtual bool should_send() const = 0;
 };
 
 }  // namespace vantrel::console

@@ -28,7 +28,8 @@ class ScreenOutput final : public Output {
   Sent send(int wake_fd) override;
   void invalidate() override { renderer_.invalidate(); }
   void give_back(bool send_pending, int timeout_ms) override;
-  bool is_console() const override { return true; }
+  // A frame goes out when the flow waits, whatever its size.
+  bool should_send() const override { return false; }
 
   // The terminal's size, read again after a resize.
   void set_window(WindowSize size);

@@ -67,7 +67,15 @@ void install_signal_handlers() {
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (const Handled& h : kHandled) sigaction(h.signo, &action, nullptr);
+  for (const Handled& h : kHandled) {
+    // A signal its starter ignores (as nohup or a batch system may) stays
+    // ignored, but for the ones the program always answered.
+    const bool always = h.event != SignalEvent::kTerminate || h.signo == SIGTERM;
+    struct sigaction found {};
+    if (!always && sigaction(h.signo, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
+      continue;
+    sigaction(h.signo, &action, nullptr);
+  }
   // A reader that went away is not a reason to die half-way through a write,
   // nor is a file-size limit: the write then fails (EFBIG) and is reported.
   struct sigaction ignore {};

@@ -28,10 +28,7 @@ class StreamOutput final : public Output {
   Sent send(int wake_fd) override;
   void invalidate() override;
   void give_back(bool send_pending, int timeout_ms) override;
-  bool is_console() const override { return false; }
-
-  // Whether enough has gathered to be sent before the next wait.
-  bool full() const { return out_.size() >= kSendAt; }
+  bool should_send() const override { return out_.size() >= kSendAt; }
 
  private:
   int fd_;

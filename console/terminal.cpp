@@ -50,12 +50,27 @@ bool set_settings(int fd, const termios& t) {
 // limit_ms. tcdrain() could wait for ever on a terminal nobody reads.
 void drain(int fd, int limit_ms) {
   constexpr int kStepMs = 5;
-  for (int waited = 0;; waited += kStepMs) {
+  int last = -1;
+  // A slow line that still takes bytes is waited for; one that has taken
+  // none for limit_ms is not.
+  for (int idle = 0;; idle += kStepMs) {
     int queued = 0;
-    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0 || waited >= limit_ms) return;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    if (queued != last) idle = 0;
+    last = queued;
+    if (idle >= limit_ms) return;
     const timespec step{0, kStepMs * 1000000L};
     nanosleep(&step, nullptr);
   }
+}
+
+// A description of its own for a terminal, opened without blocking, so that
+// a write never sleeps where no signal pipe is looked at; the shell's own
+// description of the terminal stays as it was. -1 when it cannot be opened.
+int open_without_blocking(int fd) {
+  const char* name = ttyname(fd);
+  if (name == nullptr) return -1;
+  return ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
 bool get_settings(int fd, termios& t) {
@@ -71,25 +86,24 @@ void Terminal::open() {
   stdin_tty_ = isatty(STDIN_FILENO) == 1;
   stdout_tty_ = isatty(STDOUT_FILENO) == 1;
   if (stdout_tty_) {
-    screen_fd_ = STDOUT_FILENO;
+    screen_fd_ = open_without_blocking(STDOUT_FILENO);
+    if (screen_fd_ < 0) screen_fd_ = STDOUT_FILENO;
   } else if (stdin_tty_) {
-    screen_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    screen_fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   }
 }
 
 void Terminal::enter_raw_mode() {
   if (raw_) return;
   if (stdin_tty_ && get_settings(STDIN_FILENO, input_saved_)) {
-    saved_input_ = true;
     erase_ = input_saved_.c_cc[VERASE];
-    set_settings(STDIN_FILENO, raw_settings(input_saved_));
+    saved_input_ = set_settings(STDIN_FILENO, raw_settings(input_saved_));
   }
   // A screen on another terminal than standard input: raw as well, so that
   // keys typed there neither echo into the screen nor raise signals.
   if (screen_fd_ >= 0 && !(saved_input_ && same_device(screen_fd_, STDIN_FILENO)) &&
       get_settings(screen_fd_, screen_saved_)) {
-    saved_screen_ = true;
-    set_settings(screen_fd_, raw_settings(screen_saved_));
+    saved_screen_ = set_settings(screen_fd_, raw_settings(screen_saved_));
   }
   raw_ = true;
 }
@@ -170,7 +184,7 @@ std::int64_t monotonic_ms() {
 }  // namespace
 
 WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms) {
-  const std::int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
+  std::int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
   while (!bytes.empty()) {
     // Room first: a write on a full terminal would sleep where no signal
     // pipe is looked at.
@@ -193,6 +207,8 @@ WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout
       return WriteEnd::kRefused;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    // The limit is on a reader that takes nothing: a slow one is waited for.
+    if (deadline >= 0 && n > 0) deadline = monotonic_ms() + timeout_ms;
   }
   return WriteEnd::kDone;
 }

@@ -28,9 +28,9 @@ class Terminal {
   // translated. A BREAK on the line still raises SIGINT.
   void enter_raw_mode();
   // Gives the terminal settings back as they were found, after what was
-  // written has reached the terminal or drain_ms have passed: a terminal
-  // that reads nothing more still gets its settings back. False when the
-  // terminal refused them.
+  // written has reached the terminal or it has taken nothing for drain_ms:
+  // a terminal that reads nothing more still gets its settings back. False
+  // when the terminal refused them.
   bool leave_raw_mode(int drain_ms = kDrainMs);
   static constexpr int kDrainMs = 1000;
 
@@ -72,7 +72,8 @@ enum class WriteEnd {
 // Writes bytes, taking what was written off their front, and waits for room
 // in poll() beside wake_fd (the signal pipe; -1: none) so that a reader that
 // stops reading never holds the program: a signal ends the wait. timeout_ms
-// bounds the whole call (-1: no limit).
+// bounds each wait for room (-1: no limit): a slow reader is waited for, one
+// that takes nothing is not.
 WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms);
 
 }  // namespace vantrel::console

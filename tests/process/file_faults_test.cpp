@@ -282,6 +282,24 @@ TEST_F(FileFaultTest, InjectedFaultsAtTheScriptsCallsAreReportedOrRiddenOut) {
        lines + quit,
        "\r\n" + report_line("Device I/O error", 1036) + "\r\n",
        ""},
+      // An old script cut off at the first write-out, which then fails: the
+      // file is empty, and the report says so, at the quit and at the end of
+      // the input.
+      {"ENOSPC at the write over an old script",
+       {"VANTREL_FAULT=write:ENOSPC:1"},
+       lines + quit,
+       "\r\n" + report_line("Disk full", 1036) + "\r\n",
+       "",
+       "",
+       "Ask 1 1\r\n"},
+      {"ENOSPC at the close after the end of input, over an old script",
+       {"VANTREL_FAULT=write:ENOSPC:1"},
+       lines,
+       "\r\n" + report_line("Input past end of file", 215) + "\r\n\r\n" +
+           report_line("Disk full", 215) + "\r\n",
+       "",
+       "",
+       "Ask 1 1\r\n"},
       {"ENOSPC at the write",
        {"VANTREL_FAULT=write:ENOSPC:1"},
        lines + quit,
@@ -472,6 +490,24 @@ TEST_F(FileFaultTest, AHeapUsedUpInTheMiddleOfARunKeepsEveryConfirmedLine) {
   const std::size_t confirmed = confirmed_in(run.output);
   EXPECT_GE(confirmed, 4u);
   EXPECT_EQ(read_file(dir.file("QUIZ.Q-A")), session_file(static_cast<int>(confirmed), 200));
+
+  // On a terminal, where every frame needs the heap.
+  ScratchDir here;
+  PtyRun run_on_terminal(VANTREL_BINARY, here.path(), 25, 80,
+                         {"TERM=xterm-256color", "LANG=C.UTF-8",
+                          std::string("LD_PRELOAD=") + FAULT_SHIM + ":" + HEAP_SHIM,
+                          "VANTREL_FAULT_HEAP_GONE_AFTER=1"});
+  ASSERT_TRUE(run_on_terminal.reach_name_prompt());
+  std::string lines = session_input(6, 200);
+  lines = lines.substr(2, lines.size() - 2 - std::string("DONE\rq\r").size());
+  run_on_terminal.send(lines);
+  EXPECT_EQ(run_on_terminal.wait_exit(), 0);
+  EXPECT_NE(run_on_terminal.output().find("Out of memory in line "), std::string::npos)
+      << run_on_terminal.screen().row_text(24);
+  const std::string kept = read_file(here.file("QUIZ.Q-A"));
+  EXPECT_GE(kept.size(), 512u);
+  EXPECT_EQ(kept, session_file(6, 200).substr(0, kept.size()));
+  EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n") << "whole lines only";
 }
 
 TEST_F(FileFaultTest, AnAddressSpaceLimitNeverEndsTheProgramUnreported) {
@@ -487,10 +523,24 @@ TEST_F(FileFaultTest, AnAddressSpaceLimitNeverEndsTheProgramUnreported) {
     const Redirected run =
         run_redirected(VANTREL_BINARY, here.path(), input,
                        {"sh", "-c", "ulimit -v " + std::to_string(kib) + "; exec \"$0\""});
-    if (run.output.empty() && !file_exists(here.file("QUIZ.Q-A"))) continue;  // never got to run
+    // Too small for the loader, or for the C++ runtime to make the exception
+    // that would end the run: nothing was started, nothing made.
+    const bool loader_failed = run.exit_status == 127;
+    const bool runtime_failed = run.killed_by == SIGABRT &&
+                                run.errors.find("without an active exception") != std::string::npos;
+    if (loader_failed || runtime_failed) {
+      EXPECT_EQ(run.output, "");
+      EXPECT_FALSE(file_exists(here.file("QUIZ.Q-A")));
+      continue;
+    }
     EXPECT_EQ(run.exit_status, 0) << run.errors;
     const std::string file = read_file(here.file("QUIZ.Q-A"));
-    if (run.output.find("Out of memory in line ") != std::string::npos) {
+    if (run.errors.find("vantrel: Out of memory in line ") != std::string::npos) {
+      // Before the console could show anything.
+      ++reported;
+      EXPECT_EQ(run.output, "");
+      EXPECT_FALSE(file_exists(here.file("QUIZ.Q-A")));
+    } else if (run.output.find("Out of memory in line ") != std::string::npos) {
       ++reported;
       const std::size_t confirmed = confirmed_in(run.output);
       const std::string expected = session_file(static_cast<int>(confirmed), 200);

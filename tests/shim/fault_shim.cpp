@@ -69,9 +69,9 @@ void load() {
   g_loaded = true;
   if (const char* after = std::getenv("VANTREL_FAULT_HEAP_GONE_AFTER"))
     g_heap_gone_after = std::strtol(after, nullptr, 10);
-  const char* spec = std::getenv("VANTREL_FAULT");
-  if (spec == nullptr) return;
-  std::string_view rest(spec);
+  const char* faults = std::getenv("VANTREL_FAULT");
+  if (faults == nullptr) return;
+  std::string_view rest(faults);
   while (!rest.empty() && g_rule_count < kMaxRules) {
     const std::size_t comma = rest.find(',');
     std::string_view item = rest.substr(0, comma);

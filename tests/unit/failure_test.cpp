@@ -7,9 +7,19 @@
 namespace vantrel::console {
 namespace {
 
+// The address at the end of a report's line.
+std::string failure_address(int line) {
+  const FailureText report = failure_line(61, line);
+  const std::string_view text = report.view();
+  return std::string(text.substr(text.rfind(' ') + 1));
+}
+
 TEST(FailureText, HasTheFixedFormWithTwoBlanksAfterTheModuleName) {
-  const std::string text = failure_text(61, 304);
+  const std::string text(failure_line(61, 304).view());
   EXPECT_EQ(text, "Disk full in line 304 of module VANTREL  at address " + failure_address(304));
+  const std::string longest(failure_line(75, 30000).view());
+  EXPECT_EQ(longest, "Path/File access error in line 30000 of module VANTREL  at address " +
+                         failure_address(30000));
 }
 
 TEST(FailureText, NumbersWithoutAMessageAreUnprintable) {
