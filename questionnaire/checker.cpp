@@ -148,6 +148,19 @@ std::string unknown_word_note(std::string_view name) {
 
 }  // namespace
 
+std::size_t Checker::LabelHash::operator()(std::string_view label) const {
+  std::size_t h = 14695981039346656037ull;  // FNV-1a over the upper-case bytes
+  for (char c : label) h = (h ^ static_cast<unsigned char>(upper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool Checker::LabelEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
 void Checker::add(std::size_t line, Severity severity, std::string text) {
   diagnostics_.push_back({line, severity, std::move(text)});
 }
@@ -380,10 +393,17 @@ void Checker::check_command(const Command& command) {
       check_display(command);
       break;
     case Word::kGoto:
-      gotos_.push_back({line, std::string(command.parameter(0))});
+      // A label above settles it now; one below, at the end.
+      if (labels_.find(command.parameter(0)) == labels_.end())
+        gotos_.push_back({line, command.parameter(0)});
       break;
     case Word::kLabel: {
-      const auto [at, added] = labels_.try_emplace(upper_case(command.rest), line);
+      if (command.rest.empty()) {
+        add(line, Severity::kWarning,
+            "a colon with no label name after it: no Goto can jump here; write :NAME");
+        break;
+      }
+      const auto [at, added] = labels_.try_emplace(command.rest, line);
       if (!added)
         add(line, Severity::kWarning,
             "label " + shown(command.rest) + " is defined again (first at line " +
@@ -420,7 +440,7 @@ std::vector<Diagnostic> Checker::finish() {
         "everything after it; add the EndIf");
   open_ifs_.clear();
   for (const PendingGoto& g : gotos_)
-    if (labels_.find(upper_case(g.label)) == labels_.end())
+    if (labels_.find(g.label) == labels_.end())
       add(g.line, Severity::kError,
           g.label.empty()
               ? "Goto names no label: write Goto NAME and a line :NAME"s

@@ -53,6 +53,8 @@ inline constexpr std::uint32_t kMaxForeground = 15;
 inline constexpr std::uint32_t kMaxBackground = 7;
 inline constexpr std::size_t kMaxLineLength = 255;
 
+// Labels and Goto targets are kept as the commands' views: the bytes they
+// point into must outlive the checker.
 class Checker {
  public:
   // Checks one command; commands come in line order.
@@ -62,9 +64,17 @@ class Checker {
   std::vector<Diagnostic> finish();
 
  private:
+  // A Goto whose label no line above defines.
   struct PendingGoto {
     std::size_t line;
-    std::string label;  // as written
+    std::string_view label;  // as written
+  };
+  // Labels match without case.
+  struct LabelHash {
+    std::size_t operator()(std::string_view label) const;
+  };
+  struct LabelEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
   };
 
   void add(std::size_t line, Severity severity, std::string text);
@@ -79,8 +89,8 @@ class Checker {
 
   std::vector<Diagnostic> diagnostics_;
   std::bitset<kMaxVariable + 1> set_;
-  std::vector<std::size_t> open_ifs_;                    // lines of the IFs not yet closed
-  std::unordered_map<std::string, std::size_t> labels_;  // upper-case name, first line
+  std::vector<std::size_t> open_ifs_;  // lines of the IFs not yet closed
+  std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
   std::vector<PendingGoto> gotos_;
 };
 

@@ -203,6 +203,8 @@ TEST(Checker, GotoNeedsALabelSomeLineDefines) {
       {"Goto nowhere", {E(1)}},
       {"Goto", {E(1)}},
       {":a\nGoto a\n:A", {W(3)}},
+      {":\nGoto", {W(1), E(2)}},
+      {"Goto x\n:X\nGoto X\nGoto y", {E(4)}},
       {"ListAnswer 1\nGoto x\nEndIF", {W(1), E(2), E(3)}},
   });
 }
