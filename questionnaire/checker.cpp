@@ -393,9 +393,9 @@ void Checker::check_command(const Command& command) {
       check_display(command);
       break;
     case Word::kGoto:
-      // A label above settles it now; one below, at the end.
+      // A label above settles it now; one below, when it comes.
       if (labels_.find(command.parameter(0)) == labels_.end())
-        gotos_.push_back({line, command.parameter(0)});
+        gotos_.emplace(command.parameter(0), line);
       break;
     case Word::kLabel: {
       if (command.rest.empty()) {
@@ -404,6 +404,7 @@ void Checker::check_command(const Command& command) {
         break;
       }
       const auto [at, added] = labels_.try_emplace(command.rest, line);
+      if (added) gotos_.erase(command.rest);
       if (!added)
         add(line, Severity::kWarning,
             "label " + shown(command.rest) + " is defined again (first at line " +
@@ -439,14 +440,12 @@ std::vector<Diagnostic> Checker::finish() {
         "this IF has no EndIf before the end of the file: when it is false the BBS skips "
         "everything after it; add the EndIf");
   open_ifs_.clear();
-  for (const PendingGoto& g : gotos_)
-    if (labels_.find(g.label) == labels_.end())
-      add(g.line, Severity::kError,
-          g.label.empty()
-              ? "Goto names no label: write Goto NAME and a line :NAME"s
-              : "Goto's label " + shown(g.label) +
-                    " is defined by no line (a line :NAME): the BBS cannot jump there; add "
-                    "the label or correct the name");
+  for (const auto& [label, goto_line] : gotos_)
+    add(goto_line, Severity::kError,
+        label.empty() ? "Goto names no label: write Goto NAME and a line :NAME"s
+                      : "Goto's label " + shown(label) +
+                            " is defined by no line (a line :NAME): the BBS cannot jump there; "
+                            "add the label or correct the name");
   gotos_.clear();
   std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

@@ -64,11 +64,6 @@ class Checker {
   std::vector<Diagnostic> finish();
 
  private:
-  // A Goto whose label no line above defines.
-  struct PendingGoto {
-    std::size_t line;
-    std::string_view label;  // as written
-  };
   // Labels match without case.
   struct LabelHash {
     std::size_t operator()(std::string_view label) const;
@@ -91,7 +86,8 @@ class Checker {
   std::bitset<kMaxVariable + 1> set_;
   std::vector<std::size_t> open_ifs_;  // lines of the IFs not yet closed
   std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
-  std::vector<PendingGoto> gotos_;
+  // The Gotos whose label no line so far defines: label as written, line.
+  std::unordered_multimap<std::string_view, std::size_t, LabelHash, LabelEqual> gotos_;
 };
 
 struct CheckResult {
