@@ -1,5 +1,5 @@
-// The command line: the program takes no arguments; --help and --version are
-// the usual courtesies.
+// The command line: without arguments the builder runs; `check` checks
+// scripts; --help and --version are the usual courtesies.
 #pragma once
 
 #include <string>
@@ -7,9 +7,21 @@
 
 namespace vantrel::app {
 
-enum class Invocation { kRun, kHelp, kVersion, kUsageError };
+enum class Invocation { kRun, kHelp, kVersion, kCheck, kUsageError };
 
+// kCheck for every argument list that starts with "check": the check takes
+// its own arguments apart (parse_check_arguments).
 Invocation parse_arguments(const std::vector<std::string>& args);
+
+// `check [--strict] [--] FILE...`: "--" ends the options, so that a file
+// whose name starts with "--" can be named.
+struct CheckArguments {
+  bool strict = false;
+  std::vector<std::string> files;
+  std::string usage_error;  // the line for a list the check does not take; empty when taken
+};
+
+CheckArguments parse_check_arguments(const std::vector<std::string>& args);
 
 std::string usage_text();
 std::string version_text();

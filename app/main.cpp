@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/check_command.h"
 #include "app/crash_guard.h"
 #include "app/run.h"
 #include "console/console.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     case Invocation::kVersion:
       std::fputs(vantrel::app::version_text().c_str(), stdout);
       return 0;
+    case Invocation::kCheck:
+      return vantrel::app::run_check(args);
     case Invocation::kUsageError:
       std::fputs(vantrel::app::usage_error_text(args.front()).c_str(), stderr);
       return 2;

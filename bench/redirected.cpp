@@ -2,12 +2,6 @@
 // the menu against cat moving the same bytes, instructions per confirmed line
 // under callgrind, and the peak memory for 100 and for 100,000 lines.
 // Usage: redirected VANTREL
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/clock.h"
-#include "bench/exec_args.h"
 #include "bench/peak_memory.h"
 #include "bench/report.h"
+#include "bench/timed_run.h"
 #include "tests/support/process.h"
 
 namespace vantrel::bench {
@@ -38,46 +31,13 @@ std::string make_input(int lines) {
   return in;
 }
 
-struct Run {
-  bool ok = false;
-  double wall_ms = 0;
-  double cpu_ms = 0;
-};
-
-// Runs argv in dir with standard input and output redirected to files.
-Run run(const std::vector<std::string>& args, const std::string& dir, const std::string& in,
-        const std::string& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  ExecArgs exec(args);
-  Run r;
-  const long long start = now_ns();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, exec.argv()[0], &actions, nullptr, exec.argv(), exec.envp()) == 0) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    r.wall_ms = static_cast<double>(now_ns() - start) / 1e6;
-    r.cpu_ms = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return r;
-}
-
 // The best of a few runs: the shortest times.
 Run best_of(const std::vector<std::string>& args, const std::string& dir, const std::string& in,
             const std::string& out, const std::string& script) {
   Run best;
   for (int i = 0; i < kRuns; ++i) {
     if (!script.empty()) std::filesystem::remove(script);
-    const Run r = run(args, dir, in, out);
+    const Run r = timed_run(args, dir, in, out);
     if (!r.ok) return r;
     if (i == 0) best = r;
     best.wall_ms = std::min(best.wall_ms, r.wall_ms);
@@ -97,9 +57,9 @@ long long instructions(const std::string& vantrel, const testing::ScratchDir& di
                        const std::string& in) {
   const std::string profile = dir.file("callgrind.out");
   std::filesystem::remove(dir.file("BENCH.Q-A"));
-  const Run r =
-      run({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, vantrel},
-          dir.path(), in, dir.file("callgrind-stdout"));
+  const Run r = timed_run(
+      {"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, vantrel},
+      dir.path(), in, dir.file("callgrind-stdout"));
   if (!r.ok) return -1;
   std::ifstream p(profile);
   std::string word;

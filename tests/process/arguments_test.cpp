@@ -1,5 +1,6 @@
 // The command line: no arguments runs the program; --help and --version
-// answer and end; anything else is a usage error that leaves the terminal be.
+// answer and end; `check` takes its own; anything else is a usage error that
+// leaves the terminal be.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,8 @@ TEST(Arguments, HelpVersionAndUsageErrorNeverTouchTheTerminal) {
       {{"--version"}, 0, "vantrel 0."},
       {{"--bogus"}, 2, "vantrel: unknown argument '--bogus'"},
       {{"a", "b"}, 2, "vantrel: unknown argument 'a'"},
+      {{"check"}, 2, "vantrel check: no script named"},
+      {{"check", "--bogus", "a.q-a"}, 2, "vantrel check: unknown option '--bogus'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -74,7 +74,8 @@ bool file_exists(const std::string& path) {
 }
 
 Redirected run_redirected(const std::string& binary, const std::string& dir, std::string_view input,
-                          const std::vector<std::string>& wrapper, int limit_ms) {
+                          const std::vector<std::string>& wrapper, int limit_ms,
+                          const std::vector<std::string>& program_args) {
   // The input goes through a file, so that a large one cannot block the
   // writer; it stays out of dir, which a test may have made full or read-only.
   char in_template[] = "/tmp/vantrel-stdin-XXXXXX";
@@ -105,6 +106,7 @@ Redirected run_redirected(const std::string& binary, const std::string& dir, std
     if (chdir(dir.c_str()) != 0) _exit(127);
     std::vector<std::string> args = wrapper;
     args.push_back(binary);
+    args.insert(args.end(), program_args.begin(), program_args.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

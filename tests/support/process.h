@@ -52,9 +52,17 @@ struct Redirected {
 
 // Runs binary in dir with input as its standard input and its standard
 // output captured; `wrapper` (a command and its arguments, such as setpriv)
-// runs it when given. A run still going after limit_ms is killed.
+// runs it when given, `args` are the program's own. A run still going after
+// limit_ms is killed.
 Redirected run_redirected(const std::string& binary, const std::string& dir, std::string_view input,
-                          const std::vector<std::string>& wrapper = {}, int limit_ms = 60000);
+                          const std::vector<std::string>& wrapper = {}, int limit_ms = 60000,
+                          const std::vector<std::string>& args = {});
+
+// The program run in dir with arguments and an empty standard input.
+inline Redirected run_with_arguments(const std::string& binary, const std::string& dir,
+                                     const std::vector<std::string>& args) {
+  return run_redirected(binary, dir, {}, {}, 60000, args);
+}
 
 class PtyRun {
  public:

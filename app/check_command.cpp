@@ -1,0 +1,111 @@
+#include "app/check_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "app/arguments.h"
+#include "questionnaire/checker.h"
+
+namespace vantrel::app {
+namespace {
+
+using questionnaire::Diagnostic;
+using questionnaire::Severity;
+
+struct FileBytes {
+  std::string bytes;
+  int error = 0;  // errno of the failed open or read, 0 when read
+};
+
+FileBytes read_whole_file(const std::string& path) {
+  FileBytes file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    file.error = errno;
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    file.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.error = errno;
+      break;
+    }
+    if (n == 0) break;
+    file.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return file;
+}
+
+std::string count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Checks one file: its report to standard output, its summary to standard
+// error; whether it counts as failed.
+bool check_file(const std::string& path, const std::string& bytes, bool strict) {
+  const questionnaire::CheckResult result = questionnaire::check_script(bytes);
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  std::string report;
+  for (const Diagnostic& d : result.diagnostics) {
+    const bool error = d.severity == Severity::kError;
+    (error ? errors : warnings) += 1;
+    report += path;
+    report += ':';
+    report += std::to_string(d.line);
+    report += error ? ": error: " : ": warning: ";
+    report += d.text;
+    report += '\n';
+  }
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  std::fflush(stdout);
+  const bool failed = errors > 0 || (strict && warnings > 0);
+  const std::string summary =
+      path + ": " + count(errors, "error", "errors") + ", " +
+      count(warnings, "warning", "warnings") + " in " + count(result.lines, "line", "lines") +
+      (strict && warnings > 0 ? " (--strict: warnings count as errors)" : "") + "\n";
+  std::fputs(summary.c_str(), stderr);
+  return failed;
+}
+
+}  // namespace
+
+int run_check(const std::vector<std::string>& args) {
+  const CheckArguments parsed = parse_check_arguments(args);
+  if (!parsed.usage_error.empty()) {
+    std::fputs(parsed.usage_error.c_str(), stderr);
+    return kCheckUnchecked;
+  }
+  bool any_failed = false;
+  bool any_unread = false;
+  for (const std::string& path : parsed.files) {
+    const FileBytes file = read_whole_file(path);
+    if (file.error != 0) {
+      std::fprintf(stderr, "vantrel check: %s: cannot be read: %s\n", path.c_str(),
+                   std::strerror(file.error));
+      any_unread = true;
+      continue;
+    }
+    any_failed = check_file(path, file.bytes, parsed.strict) || any_failed;
+  }
+  if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {
+    std::fputs("vantrel check: the report could not be written to standard output\n", stderr);
+    return kCheckUnchecked;
+  }
+  if (any_unread) return kCheckUnchecked;
+  return any_failed ? kCheckErrors : kCheckClean;
+}
+
+}  // namespace vantrel::app

@@ -1,0 +1,462 @@
+#include "questionnaire/checker.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "console/cp437.h"
+
+namespace vantrel::questionnaire {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::size_t kShownLength = 40;
+
+// Text of the script as a message shows it: code page 437 glyphs in UTF-8
+// (no control byte reaches the terminal), cut after kShownLength bytes.
+std::string shown(std::string_view text) {
+  std::string out = "'";
+  const std::size_t n = std::min(text.size(), kShownLength);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 32 && byte < 127) {
+      out += static_cast<char>(byte);
+    } else {
+      out += console::cp437_utf8(byte);
+    }
+  }
+  if (n < text.size()) out += "...";
+  return out + "'";
+}
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+bool quoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+// Command words of other BBS packages' dialects, in upper case; the BBS
+// skips them like any word it does not know.
+constexpr std::string_view kDialectWords[] = {
+    "ASCII",
+    "BEEP",
+    "BREAK",
+    "CALC",
+    "CFG_FILEOPEN",
+    "CFG_FILEERROR",
+    "CFG_FILESEEK",
+    "CFG_FILEGETINFO",
+    "CFG_FILESETINFO",
+    "CFG_FILEREAD",
+    "CFG_FILEWRITE",
+    "CFG_FILECLOSE",
+    "CONCAT",
+    "CONVERTAREA",
+    "CURSOR",
+    "DEC",
+    "DELAY",
+    "DELETEMSG",
+    "DELIMIT",
+    "DISPLAYLOCAL",
+    "DOCONTINUE",
+    "ELSE",
+    "EMULATEINPUT",
+    "EMULATEVAR",
+    "EMULATESYSINPUT",
+    "EMULATESYSVAR",
+    "ENDWHILE",
+    "EXTRACTWORD",
+    "FILECLOSE",
+    "FILEDELETE",
+    "FILEEXIST",
+    "FILEOPEN",
+    "FILEREAD",
+    "FILERESULT",
+    "FILEWRITE",
+    "GETARROWKEY",
+    "GETBBSOS",
+    "GETENV",
+    "GETFLAG",
+    "GETGRAPH",
+    "GETPARAMETER",
+    "GETRAWKEY",
+    "GETRECORDINFO",
+    "GETSYSTEMNAME",
+    "GETTELNET",
+    "GETVOLUMELABEL",
+    "GETXY",
+    "GOSUB",
+    "INC",
+    "INCLUDEQA",
+    "KEYPRESS",
+    "LENGTH",
+    "LOWERCASE",
+    "ORD",
+    "PAGEMODE",
+    "POPCOLOR",
+    "POPX",
+    "POPY",
+    "PUSHCOLOR",
+    "PUSHX",
+    "PUSHY",
+    "RANDOM",
+    "RAWDISPLAY",
+    "RETURN",
+    "SETCHATREASON",
+    "SETCHATWANTED",
+    "SETCOMMENT",
+    "SETEDITOR",
+    "SETOLM",
+    "SETRESULT",
+    "SETRESULTVAR",
+    "SETSTATUSBAR",
+    "SETTIME",
+    "SETUSERON",
+    "SETUSERVAR",
+    "SETX",
+    "SETY",
+    "SUBSTRING",
+    "SUBSTRINGVAR",
+    "UPPERCASE",
+    "WASSYSOPKEY",
+    "WHILE",
+    "YIELD",
+    "SETANSI",
+    "PRESSENTER",
+};
+
+// What to add to the message of an unknown word, when there is anything.
+std::string unknown_word_note(std::string_view name) {
+  const std::string word = upper_case(name);
+  if (word == "CHANGECOLOUR")
+    return " (RemoteAccess's manual spells it so once, but whether the BBS takes that "
+           "spelling is not known; write ChangeColor)";
+  if (word == "MENUCMD") return " (another BBS package's spelling; write MenuCmnd)";
+  if (std::find(std::begin(kDialectWords), std::end(kDialectWords), word) !=
+      std::end(kDialectWords))
+    return " (it belongs to another BBS package's dialect)";
+  return {};
+}
+
+}  // namespace
+
+std::size_t Checker::LabelHash::operator()(std::string_view label) const {
+  std::size_t h = 14695981039346656037ull;  // FNV-1a over the upper-case bytes
+  for (char c : label) h = (h ^ static_cast<unsigned char>(upper(c))) * 1099511628211ull;
+  return h;
+}
+
+bool Checker::LabelEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+void Checker::add(std::size_t line, Severity severity, std::string text) {
+  diagnostics_.push_back({line, severity, std::move(text)});
+}
+
+void Checker::take(const Command& command) {
+  check_line_shape(command);
+  check_command(command);
+}
+
+void Checker::check_line_shape(const Command& command) {
+  if (command.length > kMaxLineLength)
+    add(command.line, Severity::kWarning,
+        "the line is " + std::to_string(command.length) +
+            " characters long: a compatible BBS cuts lines at 255 and what RemoteAccess does "
+            "is not known; shorten it");
+  if (command.tab_indented && command.word != Word::kEmpty)
+    add(command.line, Severity::kWarning,
+        "the line is indented with a tab: a compatible BBS does not recognise such a line and "
+        "skips it; indent with spaces or not at all");
+}
+
+std::optional<std::uint32_t> Checker::check_variable(const Command& command,
+                                                     std::string_view text) {
+  const std::string word(word_name(command.word));
+  if (text.empty()) {
+    add(command.line, Severity::kError,
+        word + " names no answer variable: give a number from 1 to 20");
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> n = read_number(text);
+  if (!n || *n < 1 || *n > kMaxVariable) {
+    add(command.line, Severity::kError,
+        word + "'s variable " + shown(text) +
+            " is not a number from 1 to 20: RemoteAccess keeps answers in variables 1 to 20 "
+            "(the limit of 1.10; that of 2.x is not known), use one of them");
+    return std::nullopt;
+  }
+  return n;
+}
+
+void Checker::note_set(std::optional<std::uint32_t> variable) {
+  if (variable) set_.set(*variable);
+}
+
+void Checker::note_read(const Command& command, std::optional<std::uint32_t> variable) {
+  if (variable && !set_.test(*variable))
+    add(command.line, Severity::kWarning,
+        "variable " + std::to_string(*variable) +
+            " is read here but no line above sets it (Ask, GetChoice, Assign): it is empty "
+            "unless a Goto comes back here; set it first or read another");
+}
+
+void Checker::check_display(const Command& command) {
+  const std::string_view text = command.parameter(0);
+  if (command.parameter_count == 0) {
+    add(command.line, Severity::kWarning,
+        "Display has no text: the BBS shows nothing; write Display \"TEXT\"");
+  } else if (!quoted(text)) {
+    add(command.line, Severity::kWarning,
+        text.front() == '"'
+            ? "Display's text has no closing double quote: what the BBS shows is not known; "
+              "end it with \""s
+            : "Display's text is not in double quotes: compatible BBSs show only its first word "
+              "or nothing; write Display \"TEXT\""s);
+  } else if (command.parameter_count > 1) {
+    add(command.line, Severity::kWarning,
+        "text behind Display's closing quote " + shown(command.parameter(1)) +
+            ": compatible BBSs do not show it (a variable's number there is another BBS "
+            "package's dialect); put all the text inside the quotes");
+  }
+}
+
+void Checker::check_if(const Command& command) {
+  if (!open_ifs_.empty())
+    add(command.line, Severity::kWarning,
+        "an IF inside the IF of line " + std::to_string(open_ifs_.back()) +
+            ": some compatible BBSs cannot nest IFs (a false outer IF then ends at the inner "
+            "EndIf) and whether RemoteAccess can is not known; avoid nesting where you can");
+  open_ifs_.push_back(command.line);
+  const std::optional<std::uint32_t> variable = check_variable(command, command.parameter(0));
+  note_read(command, variable);
+  const std::string_view op = command.parameter(1);
+  const std::string_view value = command.parameter(2);
+  if (op.empty() || value.empty()) {
+    add(command.line, Severity::kWarning,
+        "IF has no value to compare with: what the BBS compares is not known; write "
+        "IF 1=\"Y\"");
+  } else if (op != "=") {
+    add(command.line, Severity::kWarning,
+        "IF compares with " + shown(op) +
+            ": only = is known (other operators are another BBS package's dialect, and a "
+            "compatible BBS takes any of them as =); write IF 1=\"Y\"");
+  } else if (!quoted(value)) {
+    add(command.line, Severity::kWarning,
+        "IF's value " + shown(value) +
+            " is not in double quotes: how the BBS reads it is not known; write IF 1=\"Y\"");
+  }
+}
+
+void Checker::check_command(const Command& command) {
+  const std::size_t line = command.line;
+  switch (command.word) {
+    case Word::kAsk: {
+      if (command.parameter_count < 2) {
+        add(line, Severity::kError,
+            "Ask needs a length and an answer variable (Ask LENGTH VARIABLE, e.g. Ask 30 1): "
+            "without both the BBS has nowhere to keep the answer");
+        break;
+      }
+      const std::optional<std::uint32_t> length = read_number(command.parameter(0));
+      if (!length || *length < 1 || *length > kMaxAskLength)
+        add(line, Severity::kError,
+            "Ask's length " + shown(command.parameter(0)) +
+                " is not a number from 1 to 255, the longest answers RemoteAccess reads; "
+                "give one");
+      note_set(check_variable(command, command.parameter(1)));
+      if (command.parameter_count > 2)
+        add(line, Severity::kWarning,
+            "Ask's third parameter " + shown(command.parameter(2)) +
+                " belongs to another BBS package's dialect and what RemoteAccess does with it "
+                "is not known; remove it");
+      break;
+    }
+    case Word::kGetChoice: {
+      if (command.parameter_count == 0) {
+        add(line, Severity::kWarning,
+            "GetChoice has no keys: the caller can press nothing that answers it; list the "
+            "keys, e.g. GetChoice YN 1");
+        break;
+      }
+      if (command.parameter_count == 1) {
+        add(line, Severity::kWarning,
+            "GetChoice has no answer variable: the BBS waits for one of the keys, but where it "
+            "keeps the key is not known; add a variable from 1 to 20 after the keys (e.g. "
+            "GetChoice YN 1)");
+        break;
+      }
+      note_set(check_variable(command, command.parameter(1)));
+      if (command.parameter_count > 2)
+        add(line, Severity::kWarning,
+            "GetChoice's third parameter " + shown(command.parameter(2)) +
+                " belongs to another BBS package's dialect and what RemoteAccess does with it "
+                "is not known; remove it");
+      break;
+    }
+    case Word::kAssign:
+      note_set(check_variable(command, command.parameter(0)));
+      break;
+    case Word::kListAnswer:
+      note_read(command, check_variable(command, command.parameter(0)));
+      break;
+    case Word::kOutputAnswer: {
+      const bool with_text = !command.parameter(0).empty() && command.parameter(0).front() == '"';
+      note_read(command, check_variable(command, command.parameter(with_text ? 1 : 0)));
+      break;
+    }
+    case Word::kIf:
+      check_if(command);
+      break;
+    case Word::kEndIf:
+      if (open_ifs_.empty()) {
+        add(line, Severity::kError,
+            "EndIf with no IF open above it: remove it, or add the IF it is meant to close");
+      } else {
+        open_ifs_.pop_back();
+      }
+      break;
+    case Word::kSetFlag: {
+      const std::string_view flag = command.parameter(0);
+      const bool valid = flag.size() == 2 && upper(flag[0]) >= 'A' && upper(flag[0]) <= 'D' &&
+                         flag[1] >= '1' && flag[1] <= '8';
+      if (!valid) {
+        add(line, Severity::kError,
+            "SetFlag's flag " + shown(flag) +
+                " is not one of A1 to D8 (four sets A to D of eight flags): write a letter A to "
+                "D and a digit 1 to 8, e.g. SetFlag A1 ON");
+      } else if (flag[0] != upper(flag[0])) {
+        add(line, Severity::kWarning,
+            "SetFlag's flag " + shown(flag) +
+                " is in lower case: whether the BBS takes it is not known; write it in "
+                "capitals");
+      }
+      const std::string_view state = command.parameter(1);
+      if (state != "ON" && state != "OFF")
+        add(line, Severity::kWarning,
+            "SetFlag's state " + shown(state) +
+                " is neither ON nor OFF: what RemoteAccess does with it is not known (compatible "
+                "BBSs clear the flag or leave it); write ON or OFF in capitals");
+      break;
+    }
+    case Word::kSetSecurity: {
+      const std::optional<std::uint32_t> level = read_number(command.parameter(0));
+      if (!level || *level > kMaxSecurity)
+        add(line, Severity::kError,
+            "SetSecurity's level " + shown(command.parameter(0)) +
+                " is not a number from 0 to 64000, RemoteAccess's security levels; give one");
+      break;
+    }
+    case Word::kChangeColor: {
+      const std::optional<std::uint32_t> fg = read_number(command.parameter(0));
+      const std::optional<std::uint32_t> bg = read_number(command.parameter(1));
+      if (!fg || !bg) {
+        add(line, Severity::kError,
+            "ChangeColor needs two numbers, a foreground and a background colour (e.g. "
+            "ChangeColor 15 1)");
+        break;
+      }
+      if (*fg > kMaxForeground)
+        add(line, Severity::kWarning,
+            "ChangeColor's foreground " + std::to_string(*fg) +
+                " is above 15: the colours are taken to be the 16 of the text palette, and "
+                "what the BBS shows for more is not known; use 0 to 15");
+      if (*bg > kMaxBackground)
+        add(line, Severity::kWarning,
+            "ChangeColor's background " + std::to_string(*bg) +
+                " is above 7: backgrounds are taken to be the 8 dark colours of the text "
+                "palette, and what the BBS shows for more is not known; use 0 to 7");
+      break;
+    }
+    case Word::kCapitalise: {
+      const std::string_view state = command.parameter(0);
+      if (state != "ON" && state != "OFF")
+        add(line, Severity::kWarning,
+            "Capitalise's " + shown(state) +
+                " is neither ON nor OFF: compatible BBSs take anything but ON (one of them only "
+                "ON in capitals) as OFF; write ON or OFF in capitals");
+      break;
+    }
+    case Word::kDisplay:
+      check_display(command);
+      break;
+    case Word::kGoto:
+      // A label above settles it now; one below, when it comes.
+      if (labels_.find(command.parameter(0)) == labels_.end())
+        gotos_.emplace(command.parameter(0), line);
+      break;
+    case Word::kLabel: {
+      if (command.rest.empty()) {
+        add(line, Severity::kWarning,
+            "a colon with no label name after it: no Goto can jump here; write :NAME");
+        break;
+      }
+      const auto [at, added] = labels_.try_emplace(command.rest, line);
+      if (added) gotos_.erase(command.rest);
+      if (!added)
+        add(line, Severity::kWarning,
+            "label " + shown(command.rest) + " is defined again (first at line " +
+                std::to_string(at->second) +
+                "): a compatible BBS goes to the first; rename one of them");
+      break;
+    }
+    case Word::kUnknown:
+      add(line, Severity::kWarning,
+          shown(command.name) +
+              " is no command of RemoteAccess's language: the BBS skips the "
+              "line" +
+              unknown_word_note(command.name));
+      break;
+    case Word::kClearScreen:
+    case Word::kCommit:
+    case Word::kDefineOutput:
+    case Word::kDisplayFile:
+    case Word::kExec:
+    case Word::kMenuCmnd:
+    case Word::kPostInfo:
+    case Word::kQuit:
+    case Word::kWaitEnter:
+    case Word::kEmpty:
+    case Word::kComment:
+      break;
+  }
+}
+
+std::vector<Diagnostic> Checker::finish() {
+  for (std::size_t line : open_ifs_)
+    add(line, Severity::kError,
+        "this IF has no EndIf before the end of the file: when it is false the BBS skips "
+        "everything after it; add the EndIf");
+  open_ifs_.clear();
+  for (const auto& [label, goto_line] : gotos_)
+    add(goto_line, Severity::kError,
+        label.empty() ? "Goto names no label: write Goto NAME and a line :NAME"s
+                      : "Goto's label " + shown(label) +
+                            " is defined by no line (a line :NAME): the BBS cannot jump there; "
+                            "add the label or correct the name");
+  gotos_.clear();
+  std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  return std::move(diagnostics_);
+}
+
+CheckResult check_script(std::string_view bytes) {
+  Reader reader(bytes);
+  Checker checker;
+  while (const std::optional<Command> command = reader.next()) checker.take(*command);
+  return {checker.finish(), reader.lines_read()};
+}
+
+}  // namespace vantrel::questionnaire

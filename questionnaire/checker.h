@@ -1,0 +1,101 @@
+// The checker of questionnaire scripts: commands in, in line order; the lines
+// the BBS would reject or misread out, each with its line, its severity and
+// a text saying what the BBS does and what to write instead. Pure: no I/O.
+//
+// An error is a line RemoteAccess's own limits or the script's structure
+// make wrong: Ask without a length and a variable, a length outside 1-255, a
+// variable outside 1-20 (Ask, ListAnswer, OutputAnswer, IF, GetChoice,
+// Assign), a flag other than A1-D8, a security level outside 0-64000,
+// ChangeColor without two numbers, an EndIf with no open IF, an IF with no
+// EndIf before the end (reported at the IF), a Goto to a label no line
+// defines.
+//
+// A warning is a line whose reading by RemoteAccess is not known, or that
+// the BBS skips: an unknown command word (with a note where another BBS
+// package's dialect has it), Display text out of double quotes or with text
+// behind them, colours above 15 / 7, a SetFlag state or a Capitalise word
+// other than ON or OFF, GetChoice without keys or without an answer
+// variable, a third parameter of Ask or GetChoice, an IF nested in another,
+// an IF comparison that is not `="VALUE"`, a variable read (ListAnswer,
+// OutputAnswer, IF) that no line above sets, a label defined twice, a line
+// longer than 255 characters, a line indented with a tab.
+//
+// Variables are counted set by the lines above (Ask, GetChoice, Assign),
+// whatever the IFs and Gotos between: a checker cannot know the answers.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "questionnaire/reader.h"
+
+namespace vantrel::questionnaire {
+
+enum class Severity : std::uint8_t { kError, kWarning };
+
+struct Diagnostic {
+  std::size_t line = 0;
+  Severity severity = Severity::kError;
+  std::string text;
+};
+
+// The limits the rules use (RemoteAccess 1.10's, where it states them).
+inline constexpr std::uint32_t kMaxVariable = 20;
+inline constexpr std::uint32_t kMaxAskLength = 255;
+inline constexpr std::uint32_t kMaxSecurity = 64000;
+inline constexpr std::uint32_t kMaxForeground = 15;
+inline constexpr std::uint32_t kMaxBackground = 7;
+inline constexpr std::size_t kMaxLineLength = 255;
+
+// Labels and Goto targets are kept as the commands' views: the bytes they
+// point into must outlive the checker.
+class Checker {
+ public:
+  // Checks one command; commands come in line order.
+  void take(const Command& command);
+  // Ends the file: the diagnostics of every line, in line order (those of one
+  // line in the order found).
+  std::vector<Diagnostic> finish();
+
+ private:
+  // Labels match without case.
+  struct LabelHash {
+    std::size_t operator()(std::string_view label) const;
+  };
+  struct LabelEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
+  void add(std::size_t line, Severity severity, std::string text);
+  void check_line_shape(const Command& command);
+  void check_command(const Command& command);
+  // Checks a variable parameter; its number when it is valid.
+  std::optional<std::uint32_t> check_variable(const Command& command, std::string_view text);
+  void note_set(std::optional<std::uint32_t> variable);
+  void note_read(const Command& command, std::optional<std::uint32_t> variable);
+  void check_if(const Command& command);
+  void check_display(const Command& command);
+
+  std::vector<Diagnostic> diagnostics_;
+  std::bitset<kMaxVariable + 1> set_;
+  std::vector<std::size_t> open_ifs_;  // lines of the IFs not yet closed
+  std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
+  // The Gotos whose label no line so far defines: label as written, line.
+  std::unordered_multimap<std::string_view, std::size_t, LabelHash, LabelEqual> gotos_;
+};
+
+struct CheckResult {
+  std::vector<Diagnostic> diagnostics;  // in line order
+  std::size_t lines = 0;                // lines in the script
+};
+
+// Reads and checks a whole script.
+CheckResult check_script(std::string_view bytes);
+
+}  // namespace vantrel::questionnaire
