@@ -3,7 +3,7 @@
 // the BBS splits them. Pure: no I/O; the commands point into the bytes, which
 // must outlive them.
 //
-// How a line is read (facts and choices; see the language sheet):
+// How a line is read (what the BBS does, and choices where that is not known):
 // - Lines end with LF or CR LF; the last line may lack its end. A lone CR
 //   inside a line is an ordinary byte. A last line that holds only the DOS
 //   end-of-file mark (byte 26) is no command.
