@@ -511,6 +511,9 @@ TEST_F(FileFaultTest, AHeapUsedUpInTheMiddleOfARunKeepsEveryConfirmedLine) {
 }
 
 TEST_F(FileFaultTest, AnAddressSpaceLimitNeverEndsTheProgramUnreported) {
+#ifdef VANTREL_SANITIZED
+  GTEST_SKIP() << "the sanitizer's runtime needs more address space than any such limit";
+#endif
   // Limits from too small to start to large enough for the whole run: each
   // run that got as far as the program ends with status 0, and one that did
   // not finish says "Out of memory" and keeps what it confirmed.
