@@ -207,7 +207,7 @@ TEST_P(Compat, Screens) {
       // The emulator may draw a little after the bytes come.
       poll_until([&] { return (d = session.terminal().differences(want.at(stage.name))).empty(); },
                  3000, 50);
-      EXPECT_TRUE(d.empty()) << stage.name << ": " << summarize(d);
+      if (!d.empty()) ADD_FAILURE() << stage.name << ": " << summarize(d);
     }
     session.type(stage.then);
   }
@@ -295,11 +295,16 @@ TEST_P(Compat, EditingKeys) {
     if (!session->finish(5000))
       ADD_FAILURE() << "the program did not end; screen: " << screen_words(t.read());
     const std::vector<std::string> lines = built_lines(session->script_file("KEYS.Q-A"));
-    EXPECT_EQ(lines.size(), confirmed.size()) << "lines in the script, want one per confirmed form";
-    for (std::size_t i = 0; i < confirmed.size() && i < lines.size(); ++i)
-      EXPECT_EQ(lines[i], "Display \"" + confirmed[i].c->want + "\"")
-          << confirmed[i].c->name << ": the script got " << lines[i]
-          << (confirmed[i].sent.empty() ? "" : "; keys sent: " + confirmed[i].sent);
+    if (lines.size() != confirmed.size())
+      ADD_FAILURE() << "the script has " << lines.size() << " lines for " << confirmed.size()
+                    << " confirmed forms";
+    for (std::size_t i = 0; i < confirmed.size() && i < lines.size(); ++i) {
+      const std::string want = "Display \"" + confirmed[i].c->want + "\"";
+      if (lines[i] != want)
+        ADD_FAILURE() << confirmed[i].c->name << ": the script got " << lines[i] << ", want "
+                      << want
+                      << (confirmed[i].sent.empty() ? "" : "; keys sent: " + confirmed[i].sent);
+    }
     confirmed.clear();
     session.reset();
   };
@@ -397,24 +402,28 @@ TEST_P(Compat, AfterExit) {
   ASSERT_TRUE(session.finish(10000, &after))
       << "the program did not end; screen: " << screen_words(session.terminal().read());
 
-  EXPECT_EQ(session.file("status"), "0\n") << "exit status";
-  EXPECT_EQ(session.file("stty.after"), session.file("stty.before"))
-      << "terminal settings (stty -g) after, want as before";
+  if (session.file("status") != "0\n") ADD_FAILURE() << "exit status " << session.file("status");
+  if (session.file("stty.after") != session.file("stty.before"))
+    ADD_FAILURE() << "terminal settings after (stty -g) " << session.file("stty.after")
+                  << ", want as before " << session.file("stty.before");
 
   const int shown = dectcem_answer(session.file("visible.after"));
   if (shown >= 0) {
-    EXPECT_EQ(shown, 1) << "cursor hidden after the exit (DECRQM)";
-  } else {
-    ASSERT_TRUE(after.visible_known);
-    EXPECT_TRUE(after.visible) << "cursor hidden after the exit (" << after.how << ")";
+    if (shown != 1) ADD_FAILURE() << "cursor hidden after the exit (DECRQM)";
+  } else if (!after.visible) {
+    ADD_FAILURE() << "cursor hidden after the exit (" << after.how << ")";
   }
 
   const std::string shape_before = decscusr_answer(session.file("shape.before"));
   const std::string shape_after = decscusr_answer(session.file("shape.after"));
   if (!shape_before.empty() && !shape_after.empty()) {
-    EXPECT_EQ(shape_after, shape_before) << "cursor shape after, want as found";
+    if (shape_after != shape_before)
+      ADD_FAILURE() << "cursor after the exit: " << shape_after << ", want as found: "
+                    << shape_before;
   } else if (!before.shape.empty() && !after.shape.empty()) {
-    EXPECT_EQ(after.shape, before.shape) << "cursor shape after, want as found (" << after.how << ")";
+    if (after.shape != before.shape)
+      ADD_FAILURE() << "cursor after the exit: " << after.shape << ", want as found: "
+                    << before.shape << " (" << after.how << ")";
   } else {
     note("cursor shape not reported by the emulator");
   }
@@ -428,8 +437,8 @@ std::string param_name(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, Compat,
-                         ::testing::Values("tmux-256color", "screen-256color", "screen", "xterm",
-                                           "urxvt", "st"),
+                         ::testing::Values("tmux-tmux256color", "tmux-screen256color", "screen",
+                                           "xterm", "urxvt", "st"),
                          param_name);
 
 // The emulator by part matrix, printed at the end (and written to the file
@@ -448,6 +457,7 @@ class Matrix : public ::testing::EmptyTestEventListener {
     for (int i = 0; i < r.total_part_count(); ++i) {
       std::string m = r.GetTestPartResult(i).message();
       m = m.substr(0, m.find("\nStack trace"));
+      if (m.rfind("Failed\n", 0) == 0) m.erase(0, 7);
       for (char& c : m)
         if (c == '\n') c = ' ';
       why_.push_back(terminal + " " + part + ": " + m);
@@ -460,12 +470,12 @@ class Matrix : public ::testing::EmptyTestEventListener {
     if (order_.empty()) return;
     std::string out = "\nCompatibility matrix for " + binary() + "\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-18s %-8s %-12s %-8s\n", "emulator", "Screens",
+    std::snprintf(line, sizeof line, "%-20s %-8s %-12s %-8s\n", "emulator", "Screens",
                   "EditingKeys", "AfterExit");
     out += line;
     for (const std::string& t : order_) {
       auto& c = cells_[t];
-      std::snprintf(line, sizeof line, "%-18s %-8s %-12s %-8s\n", t.c_str(), c["Screens"].c_str(),
+      std::snprintf(line, sizeof line, "%-20s %-8s %-12s %-8s\n", t.c_str(), c["Screens"].c_str(),
                     c["EditingKeys"].c_str(), c["AfterExit"].c_str());
       out += line;
     }

@@ -141,7 +141,6 @@ class TmuxTerminal : public Terminal {
 
   CursorLook cursor_look() override {
     CursorLook look;
-    look.visible_known = true;
     look.visible = tmux({"display-message", "-p", "-t", "compat", "#{cursor_flag}"}).out == "1\n";
     look.how = "tmux cursor_flag";
     return look;
@@ -293,7 +292,7 @@ class XTerminal : public Terminal {
     const Grid bytes = read();
     const int r = bytes.cursor_row, c = bytes.cursor_col;
     const std::uint32_t bg = bg_rgb(bytes.at(r, c).bg);
-    // Samples over 1.6 s: more than one blink period of these emulators.
+    // Samples over about 2.5 s: more than one blink period of these emulators.
     std::map<std::string, int> seen;
     int off = 0;
     for (int i = 0; i < 16; ++i) {
@@ -305,9 +304,8 @@ class XTerminal : public Terminal {
         ++off;
       else
         ++seen[shape];
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    look.visible_known = true;
     look.visible = !seen.empty();
     look.how = "the window's pixels at the cursor's cell " + std::to_string(r) + "," +
                std::to_string(c);
@@ -490,6 +488,10 @@ class XTerminal : public Terminal {
       out.push_back({Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
       return;
     }
+    if (count[fg] == 0 && count[bg] == total) {
+      out.push_back({Kind::kForeground, row, col, "no glyph, want one in " + colour_name(want.fg)});
+      return;
+    }
     if (count[fg] == 0 || count[bg] + count[fg] != total) {
       std::uint32_t other = most;
       for (const auto& [rgb, n] : count)
@@ -534,8 +536,8 @@ std::string key_label(Key key) {
 }
 
 std::unique_ptr<Terminal> make_terminal(const std::string& name) {
-  if (name == "tmux-256color") return std::make_unique<TmuxTerminal>("tmux-256color", false);
-  if (name == "screen-256color") return std::make_unique<TmuxTerminal>("screen-256color", false);
+  if (name == "tmux-tmux256color") return std::make_unique<TmuxTerminal>("tmux-256color", false);
+  if (name == "tmux-screen256color") return std::make_unique<TmuxTerminal>("screen-256color", false);
   if (name == "screen") return std::make_unique<TmuxTerminal>("tmux-256color", true);
   if (name == "xterm") return std::make_unique<XTerminal>(XKind::kXterm, "xterm");
   if (name == "urxvt") return std::make_unique<XTerminal>(XKind::kUrxvt, "urxvt");

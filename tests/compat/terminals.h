@@ -44,7 +44,6 @@ struct RunPaths {
 
 // The cursor as the emulator itself shows it.
 struct CursorLook {
-  bool visible_known = false;
   bool visible = false;
   std::string shape;  // "steady block", "blinking underline", ...; empty when not seen
   std::string how;    // how it was found
@@ -70,8 +69,9 @@ class Terminal {
   virtual void stop() = 0;
 };
 
-// "tmux-256color", "screen-256color" (tmux with that TERM in its pane),
-// "screen", "xterm", "urxvt", "st".
+// "tmux-tmux256color", "tmux-screen256color" (tmux with TERM=tmux-256color
+// or screen-256color in its pane), "screen" (GNU screen with its own TERM,
+// screen, in a tmux pane), "xterm", "urxvt", "st".
 std::unique_ptr<Terminal> make_terminal(const std::string& name);
 
 // The palette an X terminal showed for the calibration pattern.
