@@ -138,15 +138,16 @@ class Session {
 
   // Starts the emulator; the program starts once the settings before are
   // noted (and the cursor looked at, when before is given).
-  bool start(std::string& why, CursorLook* before = nullptr) {
-    if (!terminal_->start(paths_, why)) return false;
+  Started start(std::string& why, CursorLook* before = nullptr) {
+    const Started started = terminal_->start(paths_, why);
+    if (started != Started::kYes) return started;
     if (!look_at_cursor("before", before) || !wait_file("ready", 10000)) {
       why = "the script in the emulator never got ready; screen: " +
             screen_words(terminal_->read());
-      return false;
+      return Started::kFailed;
     }
     write_file(paths_.run + "/start", "");
-    return true;
+    return Started::kYes;
   }
 
   // Waits for the program's end and the settings after it; looks at the
@@ -191,13 +192,22 @@ class Session {
 
 class Compat : public ::testing::TestWithParam<std::string> {};
 
+// Skips the test when the emulator is not installed, fails it when it would
+// not start.
+#define START_OR_LEAVE(session, ...)                                      \
+  do {                                                                    \
+    std::string why_;                                                     \
+    const Started started_ = (session).start(why_ __VA_OPT__(, ) __VA_ARGS__); \
+    if (started_ == Started::kNotInstalled) GTEST_SKIP() << why_;         \
+    if (started_ == Started::kFailed) FAIL() << "no start: " << why_;     \
+  } while (false)
+
 // 1. The screens of the session, cell for cell.
 TEST_P(Compat, Screens) {
   const std::map<std::string, Grid>& want = reference_screens();
   ASSERT_FALSE(want.empty());
   Session session(GetParam());
-  std::string why;
-  if (!session.start(why)) GTEST_SKIP() << why;
+  START_OR_LEAVE(session);
   for (const Stage& stage : session_stages()) {
     if (!session.wait_row(stage.row, stage.shows)) {
       FAIL() << stage.name << ": never came; screen: " << screen_words(session.terminal().read());
@@ -313,8 +323,7 @@ TEST_P(Compat, EditingKeys) {
     // ended or lost it.
     if (!session) {
       session = std::make_unique<Session>(GetParam());
-      std::string why;
-      if (!session->start(why)) GTEST_SKIP() << why;
+      START_OR_LEAVE(*session);
       const bool at_menu = session->wait_row(20, kTitleKeyRow) &&
                            (session->type({text(" ")}), session->wait_row(1, kNamePrompt)) &&
                            (session->type({text("keys"), key(Key::kEnter), text("15"),
@@ -385,9 +394,8 @@ int dectcem_answer(const std::string& hex) {
 // 3. The terminal as the program leaves it after DONE, q.
 TEST_P(Compat, AfterExit) {
   Session session(GetParam());
-  std::string why;
   CursorLook before;
-  if (!session.start(why, &before)) GTEST_SKIP() << why;
+  START_OR_LEAVE(session, &before);
   ASSERT_TRUE(session.wait_row(20, kTitleKeyRow)) << "no title; screen: "
                                                   << screen_words(session.terminal().read());
   session.type({text(" ")});
@@ -453,14 +461,14 @@ class Matrix : public ::testing::EmptyTestEventListener {
     const ::testing::TestResult& r = *info.result();
     std::string verdict = r.Skipped() ? "skip" : r.Failed() ? "FAIL" : "pass";
     for (const std::string& n : notes()[std::string(info.test_suite_name()) + "." + info.name()])
-      why_.push_back(terminal + " " + part + ": note: " + n);
+      why_[terminal].push_back(part + ": note: " + n);
     for (int i = 0; i < r.total_part_count(); ++i) {
       std::string m = r.GetTestPartResult(i).message();
       m = m.substr(0, m.find("\nStack trace"));
       if (m.rfind("Failed\n", 0) == 0) m.erase(0, 7);
       for (char& c : m)
         if (c == '\n') c = ' ';
-      why_.push_back(terminal + " " + part + ": " + m);
+      why_[terminal].push_back(part + ": " + m);
     }
     cells_[terminal][part] = verdict;
     if (std::find(order_.begin(), order_.end(), terminal) == order_.end()) order_.push_back(terminal);
@@ -480,7 +488,8 @@ class Matrix : public ::testing::EmptyTestEventListener {
       out += line;
     }
     out += "\nWhy:\n";
-    for (const std::string& w : why_) out += "  " + w + "\n";
+    for (const std::string& t : order_)
+      for (const std::string& w : why_[t]) out += "  " + t + " " + w + "\n";
     std::cout << out << std::flush;
     if (const char* path = std::getenv("COMPAT_MATRIX"); path && *path) write_file(path, out);
   }
@@ -488,7 +497,7 @@ class Matrix : public ::testing::EmptyTestEventListener {
  private:
   std::vector<std::string> order_;
   std::map<std::string, std::map<std::string, std::string>> cells_;
-  std::vector<std::string> why_;
+  std::map<std::string, std::vector<std::string>> why_;
 };
 
 }  // namespace

@@ -79,15 +79,15 @@ class TmuxTerminal : public Terminal {
       : pane_term_(std::move(pane_term)), with_screen_(with_screen) {}
   ~TmuxTerminal() override { stop(); }
 
-  bool start(const RunPaths& paths, std::string& why) override {
+  Started start(const RunPaths& paths, std::string& why) override {
     paths_ = paths;
     if (!on_path("tmux")) {
       why = "tmux is not installed";
-      return false;
+      return Started::kNotInstalled;
     }
     if (with_screen_ && !on_path("screen")) {
       why = "GNU screen is not installed";
-      return false;
+      return Started::kNotInstalled;
     }
     const std::string id = std::to_string(getpid()) + "-" + std::to_string(run_serial());
     socket_ = "vantrel-compat-" + id;
@@ -108,7 +108,7 @@ class TmuxTerminal : public Terminal {
                                   "compat", command});
     if (r.status != 0) {
       why = "tmux new-session failed";
-      return false;
+      return Started::kFailed;
     }
     server_pid_ = std::atoi(tmux({"display-message", "-p", "#{pid}"}).out.c_str());
     if (server_pid_ > 0) keep_for_interrupt(server_pid_);
@@ -117,7 +117,7 @@ class TmuxTerminal : public Terminal {
         std::vector<std::string>{"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                  "PATH=/usr/bin:/bin"},
         std::vector<std::string>{"-L", socket_, "attach-session", "-t", "compat"});
-    return true;
+    return Started::kYes;
   }
 
   void send(const Step& step) override {
@@ -198,12 +198,12 @@ class XTerminal : public Terminal {
   XTerminal(XKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
   ~XTerminal() override { stop(); }
 
-  bool start(const RunPaths& paths, std::string& why) override {
+  Started start(const RunPaths& paths, std::string& why) override {
     paths_ = paths;
     for (const char* tool : {"Xvfb", "xdotool", "xwd"})
       if (!on_path(tool)) {
         why = std::string(tool) + " is not installed";
-        return false;
+        return Started::kNotInstalled;
       }
     std::vector<std::string> command;
     std::vector<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMPAT_PATTERN=1",
@@ -228,27 +228,27 @@ class XTerminal : public Terminal {
       }
     }
     command.insert(command.end(), script.begin(), script.end());
-    if (!start_display(why)) return false;
+    if (!start_display(why)) return Started::kFailed;
     env.push_back("DISPLAY=" + display_);
     if (!emulator_.start(command, env, -1, paths.run + "/emulator.log")) {
       why = "could not start " + command[0];
-      return false;
+      return Started::kFailed;
     }
     if (!poll_until([&] { return find_window(); }, 10000, 50)) {
       why = command[0] + " showed no window";
-      return false;
+      return Started::kFailed;
     }
     x({"xdotool", "windowfocus", "--sync", window_});
     if (!poll_until([&] { return file_exists(paths.run + "/pattern"); }, 10000)) {
       why = command[0] + ": the colour pattern was never shown";
-      return false;
+      return Started::kFailed;
     }
     if (!poll_until([&] { return calibrate(why); }, 5000, 50)) {
       why = command[0] + ": " + why;
-      return false;
+      return Started::kFailed;
     }
     write_file(paths.run + "/go", "");
-    return true;
+    return Started::kYes;
   }
 
   void send(const Step& step) override {
@@ -333,9 +333,9 @@ class XTerminal : public Terminal {
   }
 
  private:
-  bool missing(const std::string& what, std::string& why) {
+  Started missing(const std::string& what, std::string& why) {
     why = what + " is not installed";
-    return false;
+    return Started::kNotInstalled;
   }
 
   // Starts Xvfb on a display number it chooses itself (-displayfd).

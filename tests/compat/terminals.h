@@ -49,11 +49,13 @@ struct CursorLook {
   std::string how;    // how it was found
 };
 
+enum class Started { kYes, kNotInstalled, kFailed };
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
-  // Starts in_terminal.sh in the emulator; false with why when it cannot run here.
-  virtual bool start(const RunPaths& paths, std::string& why) = 0;
+  // Starts in_terminal.sh in the emulator; why says what is missing or failed.
+  virtual Started start(const RunPaths& paths, std::string& why) = 0;
   virtual void send(const Step& step) = 0;
   // The screen for driving the session (waiting for a prompt).
   virtual Grid read() = 0;
