@@ -26,34 +26,33 @@ using testing::write_file;
 // Each key with its name for tmux send-keys and for xdotool key.
 struct KeyNames {
   Key key;
-  const char* label;
   const char* tmux;
   const char* xdotool;
 };
 constexpr KeyNames kKeyNames[] = {
-    {Key::kEnter, "Enter", "Enter", "Return"},
-    {Key::kLeft, "Left", "Left", "Left"},
-    {Key::kRight, "Right", "Right", "Right"},
-    {Key::kHome, "Home", "Home", "Home"},
-    {Key::kEnd, "End", "End", "End"},
-    {Key::kBackspace, "Backspace", "BSpace", "BackSpace"},
-    {Key::kDelete, "Delete", "DC", "Delete"},
-    {Key::kInsert, "Insert", "IC", "Insert"},
-    {Key::kCtrlLeft, "Ctrl+Left", "C-Left", "ctrl+Left"},
-    {Key::kCtrlRight, "Ctrl+Right", "C-Right", "ctrl+Right"},
-    {Key::kCtrlEnd, "Ctrl+End", "C-End", "ctrl+End"},
-    {Key::kEscape, "Esc", "Escape", "Escape"},
-    {Key::kTab, "Tab", "Tab", "Tab"},
-    {Key::kCtrlB, "Ctrl+B", "C-b", "ctrl+b"},
-    {Key::kCtrlE, "Ctrl+E", "C-e", "ctrl+e"},
-    {Key::kCtrlF, "Ctrl+F", "C-f", "ctrl+f"},
-    {Key::kCtrlH, "Ctrl+H", "C-h", "ctrl+h"},
-    {Key::kCtrlK, "Ctrl+K", "C-k", "ctrl+k"},
-    {Key::kCtrlN, "Ctrl+N", "C-n", "ctrl+n"},
-    {Key::kCtrlR, "Ctrl+R", "C-r", "ctrl+r"},
-    {Key::kCtrlU, "Ctrl+U", "C-u", "ctrl+u"},
-    {Key::kCtrlRightBracket, "Ctrl+]", "C-]", "ctrl+bracketright"},
-    {Key::kCtrlBackslash, "Ctrl+\\", "C-\\", "ctrl+backslash"},
+    {Key::kEnter, "Enter", "Return"},
+    {Key::kLeft, "Left", "Left"},
+    {Key::kRight, "Right", "Right"},
+    {Key::kHome, "Home", "Home"},
+    {Key::kEnd, "End", "End"},
+    {Key::kBackspace, "BSpace", "BackSpace"},
+    {Key::kDelete, "DC", "Delete"},
+    {Key::kInsert, "IC", "Insert"},
+    {Key::kCtrlLeft, "C-Left", "ctrl+Left"},
+    {Key::kCtrlRight, "C-Right", "ctrl+Right"},
+    {Key::kCtrlEnd, "C-End", "ctrl+End"},
+    {Key::kEscape, "Escape", "Escape"},
+    {Key::kTab, "Tab", "Tab"},
+    {Key::kCtrlB, "C-b", "ctrl+b"},
+    {Key::kCtrlE, "C-e", "ctrl+e"},
+    {Key::kCtrlF, "C-f", "ctrl+f"},
+    {Key::kCtrlH, "C-h", "ctrl+h"},
+    {Key::kCtrlK, "C-k", "ctrl+k"},
+    {Key::kCtrlN, "C-n", "ctrl+n"},
+    {Key::kCtrlR, "C-r", "ctrl+r"},
+    {Key::kCtrlU, "C-u", "ctrl+u"},
+    {Key::kCtrlRightBracket, "C-]", "ctrl+bracketright"},
+    {Key::kCtrlBackslash, "C-\\", "ctrl+backslash"},
 };
 
 const KeyNames& names_of(Key key) {
@@ -192,6 +191,14 @@ constexpr const char* kFontconfigAcceptBitmaps =
     "</acceptfont>\n  </selectfont>\n</fontconfig>\n";
 
 enum class XKind { kXterm, kUrxvt, kSt };
+
+// The colours an X terminal showed for the calibration pattern.
+struct Palette {
+  std::uint32_t bg[16] = {};
+  std::uint32_t fg[16] = {};
+  std::uint32_t default_bg = 0;
+  std::uint32_t default_fg = 0;
+};
 
 class XTerminal : public Terminal {
  public:
@@ -530,10 +537,6 @@ class XTerminal : public Terminal {
 };
 
 }  // namespace
-
-std::string key_label(Key key) {
-  return names_of(key).label;
-}
 
 std::unique_ptr<Terminal> make_terminal(const std::string& name) {
   if (name == "tmux-tmux256color") return std::make_unique<TmuxTerminal>("tmux-256color", false);

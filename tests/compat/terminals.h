@@ -22,9 +22,6 @@ enum class Key {
   kCtrlB, kCtrlE, kCtrlF, kCtrlH, kCtrlK, kCtrlN, kCtrlR, kCtrlU,
   kCtrlRightBracket, kCtrlBackslash,
 };
-// "Delete", "Ctrl+K": the key as the README's table names it.
-std::string key_label(Key key);
-
 // One typing step: literal text, or one key.
 struct Step {
   std::string text;
@@ -75,13 +72,5 @@ class Terminal {
 // or screen-256color in its pane), "screen" (GNU screen with its own TERM,
 // screen, in a tmux pane), "xterm", "urxvt", "st".
 std::unique_ptr<Terminal> make_terminal(const std::string& name);
-
-// The palette an X terminal showed for the calibration pattern.
-struct Palette {
-  std::uint32_t bg[16] = {};
-  std::uint32_t fg[16] = {};
-  std::uint32_t default_bg = 0;
-  std::uint32_t default_fg = 0;
-};
 
 }  // namespace vantrel::compat
