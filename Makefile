@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test install package docs bench fuzz clean
+.PHONY: all deps configure build run test install package docs bench fuzz compat clean
 
 all: build
 
@@ -26,8 +26,9 @@ build: configure
 run: build
 	@./$(BUILD)/vantrel
 
+# The compatibility tests (label compat) run with `make compat`.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc) -LE compat
 
 # make install PREFIX=/some/where
 PREFIX ?= /usr/local
@@ -56,6 +57,19 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@$(MAKE) --no-print-directory deps DEPS="$(FUZZ_DEPS)"
 	@./fuzz/run.sh all $(FUZZ_SECONDS)
+
+# The program in real terminal emulators (tests/compat): tmux with two TERMs,
+# GNU screen, and xterm, rxvt-unicode and st under Xvfb. An emulator that is
+# missing is skipped. CI=1: tmux and screen only, no X. VANTREL=path tests
+# another build of the program. The matrix is also in $(BUILD)/compat-matrix.txt.
+COMPAT_DEPS = tmux screen ncurses-term
+COMPAT_X_DEPS = xvfb xdotool x11-apps xfonts-base xterm rxvt-unicode stterm
+COMPAT_FILTER = $(if $(CI),--gtest_filter=*/tmux_*:*/screen)
+compat: build
+	@$(MAKE) --no-print-directory deps DEPS="$(COMPAT_DEPS) $(if $(CI),,$(COMPAT_X_DEPS))" || \
+	  echo "compat: packages missing; the emulators without them are skipped"
+	@COMPAT_MATRIX=$(BUILD)/compat-matrix.txt VANTREL_COMPAT_BINARY=$(VANTREL) \
+	  ./$(BUILD)/tests/compat/compat_tests $(COMPAT_FILTER)
 
 clean:
 	rm -rf $(BUILD)
