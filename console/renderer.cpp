@@ -334,7 +334,7 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
     move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
     // What is typed next comes in the current colours: the pen is ready.
     set_pen(state_, screen.attr(), out);
-    if (!shape_known_ || shape_shown_ != screen.cursor_shape()) {
+    if (sets_shape_ && (!shape_known_ || shape_shown_ != screen.cursor_shape())) {
       const CursorShapes& shapes = linux_console_ ? kLinuxShapes : kXtermShapes;
       out += screen.cursor_shape() == CursorShape::kBlock ? shapes.block : shapes.underline;
       shape_shown_ = screen.cursor_shape();
@@ -352,11 +352,15 @@ void Renderer::restore(const TextScreen& screen, std::string& out) {
   move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
   out += kPenReset;
   state_.pen = -1;
-  if (found_shape_ >= 0 && !linux_console_) {
+  if (!sets_shape_) {
+    // The shape was never touched.
+  } else if (found_shape_ >= 0 && !linux_console_) {
     // The shape the terminal showed when the program started.
     out += kCsi;
     append_number(out, found_shape_);
     out += " q";
+  } else if (!shape_reset_.empty() && !linux_console_) {
+    out += shape_reset_;
   } else {
     out += (linux_console_ ? kLinuxShapes : kXtermShapes).usual;
   }

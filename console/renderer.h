@@ -48,6 +48,14 @@ class Renderer {
   // terminal gives) says that no other answer is still to come.
   void set_ask_cursor_shape(bool ask) { ask_shape_ = ask; }
   bool awaits_answer() const { return asked_ && !answered_; }
+  // Whether the terminal sets the cursor's shape (DECSCUSR, or the Linux
+  // console's own way), and what its description gives to set it back to
+  // its default (Se); without one, CSI 0 q. A terminal that cannot set it
+  // keeps the shape it had.
+  void set_cursor_shapes(bool sets, std::string reset) {
+    sets_shape_ = sets;
+    shape_reset_ = std::move(reset);
+  }
   // The terminal's answers.
   void found_cursor_shape(int decscusr) { found_shape_ = decscusr; }
   void answers_arrived() { answered_ = true; }
@@ -93,6 +101,8 @@ class Renderer {
   bool asked_ = false;
   bool answered_ = false;
   int found_shape_ = -1;  // the DECSCUSR number the terminal showed, -1: unknown
+  bool sets_shape_ = true;
+  std::string shape_reset_;
 };
 
 }  // namespace vantrel::console

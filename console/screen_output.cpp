@@ -34,6 +34,7 @@ void ScreenOutput::set_traits(const TerminalTraits& traits) {
   renderer_.set_back_color_erase(traits.back_color_erase);
   renderer_.set_keypad(traits.keypad_on, traits.keypad_off);
   renderer_.set_ask_cursor_shape(traits.asks_cursor_shape);
+  renderer_.set_cursor_shapes(traits.sets_cursor_shape, traits.cursor_shape_reset);
 }
 
 void ScreenOutput::set_window(WindowSize size) {

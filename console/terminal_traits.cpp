@@ -90,6 +90,10 @@ TerminalTraits terminal_traits(const std::optional<Terminfo>& entry, TerminalPla
   traits.keypad_off = without_padding(entry->string("rmkx").value_or(""));
   // The Linux console sets its cursor its own way and knows no DCS string.
   traits.asks_cursor_shape = entry->string("Ss").has_value() && !place.linux_console;
+  // rxvt-unicode's entry, say, names no cursor style: its cursor is left as
+  // the user set it.
+  traits.sets_cursor_shape = entry->string("Ss").has_value() || place.linux_console;
+  traits.cursor_shape_reset = without_padding(entry->string("Se").value_or(""));
   for (const KeyName& name : kKeyNames) {
     const std::optional<std::string> sequence = entry->string(name.capability);
     // Only escape sequences: a key that sends a plain control byte (kbs,

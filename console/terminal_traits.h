@@ -28,6 +28,10 @@ struct TerminalTraits {
   // asked for the one it shows (DECRQSS); a terminal that does not know the
   // question ignores it.
   bool asks_cursor_shape = false;
+  // The terminal sets the cursor's shape at all (Ss, or the Linux console's
+  // own sequence), and the string that sets its default back (Se).
+  bool sets_cursor_shape = true;
+  std::string cursor_shape_reset;
   std::vector<TerminalKey> keys;
 };
 

@@ -45,7 +45,10 @@ ask() {
 }
 
 # DECRQSS for DECSCUSR (the cursor's shape) and DECRQM for DECTCEM (shown).
+# Not inside GNU screen (COMPAT_NO_QUERIES): it hands the strings on to the
+# terminal around it, which may draw them where screen believes blanks are.
 note_cursor() {
+  [ -n "${COMPAT_NO_QUERIES:-}" ] && return
   ask '\033P$q q\033\\' >"$run/shape.$1"
   ask '\033[?25$p' >"$run/visible.$1"
 }

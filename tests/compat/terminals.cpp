@@ -100,11 +100,12 @@ class TmuxTerminal : public Terminal {
       // keeps its own TERM for its window (screen).
       const std::string rc = paths.run + "/screenrc";
       write_file(rc, "startup_message off\nautodetach off\n");
-      command = "screen -c " + rc + " -S " + screen_session_ + " " + command;
+      command =
+          "screen -c " + rc + " -S " + screen_session_ + " env COMPAT_NO_QUERIES=1 " + command;
     }
     started_ = true;
-    const CommandResult r = tmux({"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-s",
-                                  "compat", command});
+    const CommandResult r =
+        tmux({"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-s", "compat", command});
     if (r.status != 0) {
       why = "tmux new-session failed";
       return Started::kFailed;
@@ -147,8 +148,7 @@ class TmuxTerminal : public Terminal {
 
   void stop() override {
     if (!started_) return;
-    if (with_screen_)
-      run_command({"screen", "-S", screen_session_, "-X", "quit"});
+    if (with_screen_) run_command({"screen", "-S", screen_session_, "-X", "quit"});
     tmux({"kill-server"});
     if (server_pid_ > 0) forget_for_interrupt(server_pid_);
     client_.reset();
@@ -314,8 +314,8 @@ class XTerminal : public Terminal {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     look.visible = !seen.empty();
-    look.how = "the window's pixels at the cursor's cell " + std::to_string(r) + "," +
-               std::to_string(c);
+    look.how =
+        "the window's pixels at the cursor's cell " + std::to_string(r) + "," + std::to_string(c);
     if (seen.empty()) {
       look.shape = "hidden";
     } else {
@@ -328,7 +328,8 @@ class XTerminal : public Terminal {
   }
 
   bool has_mark(const std::string& mark) override {
-    return read_file(paths_.run + "/out.bytes").find("\x1b]5379;compat-" + mark) != std::string::npos;
+    return read_file(paths_.run + "/out.bytes").find("\x1b]5379;compat-" + mark) !=
+           std::string::npos;
   }
 
   std::string key_bytes() override { return read_file(paths_.run + "/in.bytes"); }
@@ -349,9 +350,9 @@ class XTerminal : public Terminal {
   bool start_display(std::string& why) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    const bool started = server_.start({"Xvfb", "-displayfd", "3", "-screen", "0", "640x400x24",
-                                        "-nolisten", "tcp", "-noreset"},
-                                       {}, fds[1], paths_.run + "/xvfb.log");
+    const bool started = server_.start(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "640x400x24", "-nolisten", "tcp", "-noreset"},
+        {}, fds[1], paths_.run + "/xvfb.log");
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -483,16 +484,19 @@ class XTerminal : public Terminal {
     using Kind = Difference::Kind;
     if (want.ch == U'\u2588') {
       if (count[fg] != total)
-        out.push_back({Kind::kForeground, row, col, fg_name(most) + ", want " + colour_name(want.fg)});
+        out.push_back(
+            {Kind::kForeground, row, col, fg_name(most) + ", want " + colour_name(want.fg)});
       return;
     }
     if (!ink) {
       if (count[bg] != total)
-        out.push_back({Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
+        out.push_back(
+            {Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
       return;
     }
     if (count[bg] == 0) {
-      out.push_back({Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
+      out.push_back(
+          {Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
       return;
     }
     if (count[fg] == 0 && count[bg] == total) {
@@ -503,7 +507,8 @@ class XTerminal : public Terminal {
       std::uint32_t other = most;
       for (const auto& [rgb, n] : count)
         if (rgb != bg) other = rgb;
-      out.push_back({Kind::kForeground, row, col, fg_name(other) + ", want " + colour_name(want.fg)});
+      out.push_back(
+          {Kind::kForeground, row, col, fg_name(other) + ", want " + colour_name(want.fg)});
     }
   }
 
@@ -540,7 +545,8 @@ class XTerminal : public Terminal {
 
 std::unique_ptr<Terminal> make_terminal(const std::string& name) {
   if (name == "tmux-tmux256color") return std::make_unique<TmuxTerminal>("tmux-256color", false);
-  if (name == "tmux-screen256color") return std::make_unique<TmuxTerminal>("screen-256color", false);
+  if (name == "tmux-screen256color")
+    return std::make_unique<TmuxTerminal>("screen-256color", false);
   if (name == "screen") return std::make_unique<TmuxTerminal>("tmux-256color", true);
   if (name == "xterm") return std::make_unique<XTerminal>(XKind::kXterm, "xterm");
   if (name == "urxvt") return std::make_unique<XTerminal>(XKind::kUrxvt, "urxvt");

@@ -75,10 +75,36 @@ TEST(TerminalTraits, StsOwnKeysAndKeypadMode) {
   }
 }
 
+TEST(TerminalTraits, TheCursorShapeIsSetOnlyWhereTheEntrySaysHow) {
+  struct Case {
+    const char* term;
+    TerminalPlace place;
+    bool sets;
+    std::string reset;
+  };
+  const Case cases[] = {
+      {"xterm-256color", {}, true, "\x1b[2 q"},
+      {"rxvt-unicode-256color", {}, false, ""},
+      {"linux", {.linux_console = true}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    const std::optional<Terminfo> entry = machine_entry(c.term);
+    if (!entry) {
+      ADD_FAILURE() << "no entry for " << c.term << " on this machine (ncurses-term)";
+      continue;
+    }
+    const TerminalTraits traits = terminal_traits(entry, c.place);
+    EXPECT_EQ(traits.sets_cursor_shape, c.sets);
+    EXPECT_EQ(traits.cursor_shape_reset, c.reset);
+  }
+}
+
 TEST(TerminalTraits, WithoutAnEntryTheBuiltInBehaviourStays) {
   const TerminalTraits traits = terminal_traits(std::nullopt, {});
   EXPECT_TRUE(traits.back_color_erase);
   EXPECT_FALSE(traits.asks_cursor_shape);
+  EXPECT_TRUE(traits.sets_cursor_shape);
   EXPECT_TRUE(traits.keys.empty());
   EXPECT_EQ(traits.keypad_on, "");
 }
