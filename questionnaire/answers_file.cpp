@@ -48,8 +48,11 @@ int AnswersFile::open(const std::string& path) {
 AnswersFile::Switch AnswersFile::define_output(std::string_view name, int& error) {
   error = 0;
   if (files_.empty() || !is_plain_file_name(name)) return Switch::kRefused;
-  const std::string folder = folder_of(files_.front().path);
-  const std::string path = (folder == "/" ? "" : folder) + "/" + std::string(name);
+  // The name beside the first file, in its folder as that path names it.
+  const std::string& first = files_.front().path;
+  const std::size_t slash = first.rfind('/');
+  const std::string path =
+      (slash == std::string::npos ? std::string() : first.substr(0, slash + 1)) + std::string(name);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].path != path) continue;
     current_ = i;
