@@ -2,9 +2,11 @@
 // script's colours and line breaks on the screen, the beep of Ask, the end
 // of the run with the terminal given back.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <termios.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "tests/support/process.h"
@@ -61,29 +63,40 @@ TEST(PlayTerminal, ColoursLineBreaksAndTheBeep) {
   EXPECT_EQ(read_file(dir.file("Q.ASW")), "1: xyz\r\n");
 }
 
-TEST(PlayTerminal, CtrlCEndsTheRunAndKeepsTheAnswersWritten) {
-  ScratchDir dir;
-  write_file(dir.file("Q.Q-A"),
-             "Display \"1? \"\r\nAsk 9 1\r\nOutputAnswer 1\r\nAsk 9 2\r\nOutputAnswer 2\r\n");
-  PtyRun run(VANTREL_BINARY, dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
-             {"play", "Q.Q-A"});
-  ASSERT_TRUE(run.wait_row(1, "1?"));
-  run.send("one\r");
-  ASSERT_TRUE(run.wait_until(
-      [&](const VtermScreen&) { return read_file(dir.file("Q.ASW")) == "one\r\n"; }));
-  run.send("tw\x03");
-  ASSERT_TRUE(wait_text(run, "tw*Break*"));
-  answer_report(run);
-  EXPECT_EQ(run.wait_exit(), 1);
-  EXPECT_EQ(read_file(dir.file("Q.ASW")), "one\r\n");
-  termios now{};
-  ASSERT_EQ(tcgetattr(run.master(), &now), 0);
-  const termios& before = run.initial_settings();
-  EXPECT_TRUE(now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
-              now.c_lflag == before.c_lflag &&
-              std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0)
-      << "the terminal given back";
-  EXPECT_TRUE(run.screen().cursor_visible());
+TEST(PlayTerminal, ABreakEndsTheRunAndKeepsTheAnswersWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(PtyRun&)> make_break;
+  };
+  const Case cases[] = {
+      {"Ctrl+C typed", [](PtyRun& r) { r.send("\x03"); }},
+      {"SIGINT", [](PtyRun& r) { r.kill_program(SIGINT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_file(dir.file("Q.Q-A"),
+               "Display \"1? \"\r\nAsk 9 1\r\nOutputAnswer 1\r\nAsk 9 2\r\nOutputAnswer 2\r\n");
+    PtyRun run(VANTREL_BINARY, dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
+               {"play", "Q.Q-A"});
+    ASSERT_TRUE(run.wait_row(1, "1?"));
+    run.send("one\rtw");
+    ASSERT_TRUE(run.wait_row(2, "tw"));
+    EXPECT_EQ(read_file(dir.file("Q.ASW")), "one\r\n") << "written at once";
+    c.make_break(run);
+    ASSERT_TRUE(wait_text(run, "tw*Break*"));
+    answer_report(run);
+    EXPECT_EQ(run.wait_exit(), 1);
+    EXPECT_EQ(read_file(dir.file("Q.ASW")), "one\r\n");
+    termios now{};
+    ASSERT_EQ(tcgetattr(run.master(), &now), 0);
+    const termios& before = run.initial_settings();
+    EXPECT_TRUE(now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
+                now.c_lflag == before.c_lflag &&
+                std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0)
+        << "the terminal given back";
+    EXPECT_TRUE(run.screen().cursor_visible());
+  }
 }
 
 }  // namespace
