@@ -17,6 +17,7 @@ constexpr std::uint32_t kMaxSecurity = 64000;
 // A text file larger than this is shown only up to here.
 constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr std::uint8_t kEnter = 13;
+constexpr int kNoteColor = 7;
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -102,9 +103,12 @@ ScriptEnd Player::run() {
 }
 
 void Player::show_record() {
-  if (options_.colors) console_.set_color(7, 0);
+  // The script is over: what follows is the player's, in its own colours.
+  fg_ = kNoteColor;
+  bg_ = 0;
   note("end of the script; caller " + options_.caller + ", security " +
-       std::to_string(record_.security) + ", flags " + record_.flags_text());
+       std::to_string(record_.security));
+  note("flags " + record_.flags_text());
   for (const AnswersFile::Written& file : answers_.written())
     note("answers file " + file.path + ": " + std::to_string(file.lines) +
          (file.lines == 1 ? " line added" : " lines added"));
@@ -118,7 +122,10 @@ void Player::show(std::string_view text) {
 
 void Player::note(std::string_view text) {
   if (!at_line_start_) show("\n");
+  // The player's own words stand apart from the script's colours.
+  if (options_.colors) console_.set_color(kNoteColor, 0);
   show("(" + std::string(text) + ")\n");
+  if (options_.colors) console_.set_color(fg_, bg_);
 }
 
 std::uint32_t Player::variable_number(const Command& command, std::string_view text) {

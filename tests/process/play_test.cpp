@@ -23,7 +23,7 @@ std::string record(const std::string& flags = kNoFlags, int security = 10,
                    const std::string& answers = "Q.ASW", int lines = 0,
                    const std::string& caller = "Sysop") {
   return "(end of the script; caller " + caller + ", security " + std::to_string(security) +
-         ", flags " + flags + ")\r\n(answers file " + answers + ": " + std::to_string(lines) +
+         ")\r\n(flags " + flags + ")\r\n(answers file " + answers + ": " + std::to_string(lines) +
          (lines == 1 ? " line added)\r\n" : " lines added)\r\n");
 }
 
