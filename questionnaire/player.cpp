@@ -115,9 +115,17 @@ void Player::show_record() {
 }
 
 void Player::show(std::string_view text) {
-  if (text.empty()) return;
-  console_.show(text);
-  at_line_start_ = text.back() == '\n';
+  // A script's control bytes (an escape sequence, a form feed) reach no
+  // terminal: line breaks and tabs are all the text keeps.
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 32 || c == '\n' || c == '\t') shown += c;
+  }
+  if (shown.empty()) return;
+  console_.show(shown);
+  at_line_start_ = shown.back() == '\n';
 }
 
 void Player::note(std::string_view text) {

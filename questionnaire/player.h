@@ -33,7 +33,8 @@ class CallerConsole {
   virtual void begin_step(std::size_t line) = 0;
   virtual void set_color(int fg, int bg) = 0;
   virtual void clear_screen() = 0;
-  // Code page 437 text; "\n" ends a line, "\a" beeps.
+  // Code page 437 text; "\n" ends a line. The player sends no other
+  // control byte but the tab.
   virtual void show(std::string_view text) = 0;
   // Reads a line of at most max_length characters, echoed, with a beep for
   // each key past it; ends the line on the screen. With capitalise, the

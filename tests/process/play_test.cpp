@@ -66,6 +66,10 @@ TEST_F(PlayCommand, ShowsAsksAndWritesAnswers) {
       {"Display breaks lines at | and adds none; colours and clearing leave no bytes",
        "ClearScreen\r\nChangeColor 14 1\r\nDisplay \"a|b\"\r\nDisplay \"c||\"\r\n", "",
        "a\r\nbc\r\n\r\n" + record(), ""},
+      {"a script's control bytes are dropped: no escape sequence, no form feed",
+       "Display \"a\x1b[2Jb\x0c\x07"
+       "c\td\"\r\n",
+       "", "a[2Jbc\td\r\n" + record(), ""},
       {"an unquoted Display shows its first word, text behind the quote is dropped",
        "Display Hello there\r\nDisplay \"x\" 1\r\n", "", "Hellox\r\n" + record(), ""},
       {"Ask reads at most its length, a beep for each key past it",
