@@ -6,7 +6,7 @@
 #                                      corpus) by the fewest inputs that reach
 #                                      all it and the runs reached
 #
-# Targets: key_decoder, line_editor, program, terminfo. Before fuzzing, the
+# Targets: key_decoder, line_editor, player, program, terminfo. Before fuzzing, the
 # inputs in fuzz/regressions/TARGET are replayed. A run starts from
 # fuzz/corpus/TARGET and adds what it finds to $BUILD/corpus/TARGET; crashes,
 # timeouts and their inputs go to $BUILD/artifacts/TARGET. Extra libFuzzer flags:
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(key_decoder line_editor program terminfo)
+TARGETS=(key_decoder line_editor player program terminfo)
 BUILD=${BUILD:-build-fuzz}
 FUZZ_FLAGS=${FUZZ_FLAGS:-}
 
