@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "questionnaire/reader.h"
+
 namespace vantrel::app {
 
 Invocation parse_arguments(const std::vector<std::string>& args) {
@@ -9,6 +11,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--help") return Invocation::kHelp;
   if (args.size() == 1 && args[0] == "--version") return Invocation::kVersion;
   if (args[0] == "check") return Invocation::kCheck;
+  if (args[0] == "play") return Invocation::kPlay;
   return Invocation::kUsageError;
 }
 
@@ -34,9 +37,80 @@ CheckArguments parse_check_arguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
+std::optional<questionnaire::ClockTime> parse_clock_time(const std::string& text) {
+  // YYYY-MM-DD HH:MM: digits at every place but the four separators.
+  constexpr std::string_view kShape = "dddd-dd-dd dd:dd";
+  if (text.size() != kShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+  }
+  const auto number = [&](std::size_t at, std::size_t n) {
+    int value = 0;
+    for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  questionnaire::ClockTime t{number(0, 4), number(5, 2), number(8, 2), number(11, 2),
+                             number(14, 2)};
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59) return std::nullopt;
+  if (t.day > kDays[t.month - 1] || (t.month == 2 && t.day == 29 && !leap)) return std::nullopt;
+  return t;
+}
+
+PlayArguments parse_play_arguments(const std::vector<std::string>& args) {
+  constexpr std::string_view kUsage =
+      " (usage: vantrel play [--no-color] [--answers PATH] [--caller NAME] [--time \"YYYY-MM-DD "
+      "HH:MM\"] [--security N] [--textfiles DIR] FILE)\n";
+  PlayArguments parsed;
+  const auto refuse = [&](const std::string& why) {
+    parsed.usage_error = "vantrel play: " + why + std::string(kUsage);
+    return parsed;
+  };
+  bool options = true;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool takes_value = a == "--answers" || a == "--caller" || a == "--time" ||
+                             a == "--security" || a == "--textfiles";
+    if (options && takes_value && i + 1 == args.size()) return refuse(a + " needs a value");
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a == "--no-color") {
+      parsed.colors = false;
+    } else if (options && a == "--answers") {
+      parsed.answers = args[++i];
+      if (parsed.answers.empty()) return refuse("--answers needs a path");
+    } else if (options && a == "--caller") {
+      parsed.caller = args[++i];
+      if (parsed.caller.empty()) return refuse("--caller needs a name");
+    } else if (options && a == "--time") {
+      parsed.time = parse_clock_time(args[++i]);
+      if (!parsed.time) return refuse("--time '" + args[i] + "' is not YYYY-MM-DD HH:MM");
+    } else if (options && a == "--security") {
+      const std::string& level = args[++i];
+      const std::optional<std::uint32_t> n = questionnaire::read_number(level);
+      if (!n || *n > 64000) return refuse("--security '" + level + "' is not a number in 0-64000");
+      parsed.security = *n;
+    } else if (options && a == "--textfiles") {
+      parsed.text_folder = args[++i];
+      if (parsed.text_folder.empty()) return refuse("--textfiles needs a folder");
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      return refuse("unknown option '" + a + "'");
+    } else if (!parsed.script.empty()) {
+      return refuse("one script only ('" + a + "' is a second)");
+    } else {
+      parsed.script = a;
+    }
+  }
+  if (parsed.script.empty()) return refuse("no script named");
+  return parsed;
+}
+
 std::string usage_text() {
   return "Usage: vantrel\n"
          "       vantrel check [--strict] FILE...\n"
+         "       vantrel play [OPTION]... FILE\n"
          "Builds a questionnaire script (NAME.Q-A) for the RemoteAccess BBS, one\n"
          "confirmed line at a time, on an 80x25 colour terminal or through\n"
          "redirected standard input and output.\n"
@@ -46,10 +120,22 @@ std::string usage_text() {
          "                 severity: text; exit status 0 without errors, 1 with\n"
          "                 errors, 2 when a file cannot be read\n"
          "    --strict     count warnings as errors\n"
+         "  play FILE      run a script as the BBS runs it for a caller, writing\n"
+         "                 the answers to FILE's base name with .ASW beside it;\n"
+         "                 exit status 0 at the script's end or Quit, 1 when the\n"
+         "                 input ends (or a break comes) before, 2 when the\n"
+         "                 script cannot be read\n"
+         "    --no-color          show what a caller without ANSI colour sees\n"
+         "    --answers PATH      write the answers to PATH instead\n"
+         "    --caller NAME       the caller's name (default Sysop)\n"
+         "    --time \"YYYY-MM-DD HH:MM\"  the clock PostInfo reads\n"
+         "    --security N        the caller's security level (default 10)\n"
+         "    --textfiles DIR     where DisplayFile looks (default: the script's folder)\n"
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"
-         "See vantrel(1) for the screens, the keys, the script file and the checks.\n";
+         "See vantrel(1) for the screens, the keys, the script file, the checks and\n"
+         "the player's choices.\n";
 }
 
 std::string version_text() {

@@ -1,16 +1,21 @@
 // The command line: without arguments the builder runs; `check` checks
-// scripts; --help and --version are the usual courtesies.
+// scripts; `play` runs one; --help and --version are the usual courtesies.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "questionnaire/player.h"
+
 namespace vantrel::app {
 
-enum class Invocation { kRun, kHelp, kVersion, kCheck, kUsageError };
+enum class Invocation { kRun, kHelp, kVersion, kCheck, kPlay, kUsageError };
 
-// kCheck for every argument list that starts with "check": the check takes
-// its own arguments apart (parse_check_arguments).
+// kCheck for every argument list that starts with "check", kPlay for "play":
+// each takes its own arguments apart (parse_check_arguments,
+// parse_play_arguments).
 Invocation parse_arguments(const std::vector<std::string>& args);
 
 // `check [--strict] [--] FILE...`: "--" ends the options, so that a file
@@ -22,6 +27,24 @@ struct CheckArguments {
 };
 
 CheckArguments parse_check_arguments(const std::vector<std::string>& args);
+
+// `play [--no-color] [--answers PATH] [--caller NAME] [--time "YYYY-MM-DD
+// HH:MM"] [--security N] [--textfiles DIR] [--] FILE`.
+struct PlayArguments {
+  bool colors = true;
+  std::string answers;  // empty: the script's base name with .ASW beside it
+  std::string caller = "Sysop";
+  std::optional<questionnaire::ClockTime> time;  // none: the clock's
+  std::uint32_t security = 10;
+  std::string text_folder;  // empty: the script's folder
+  std::string script;
+  std::string usage_error;  // the line for a list the player does not take; empty when taken
+};
+
+PlayArguments parse_play_arguments(const std::vector<std::string>& args);
+
+// "YYYY-MM-DD HH:MM" with a real date and time of day, or nothing.
+std::optional<questionnaire::ClockTime> parse_clock_time(const std::string& text);
 
 std::string usage_text();
 std::string version_text();

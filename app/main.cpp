@@ -12,6 +12,7 @@
 #include "app/arguments.h"
 #include "app/check_command.h"
 #include "app/crash_guard.h"
+#include "app/play_command.h"
 #include "app/run.h"
 #include "console/console.h"
 #include "script/script_file.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       return 0;
     case Invocation::kCheck:
       return vantrel::app::run_check(args);
+    case Invocation::kPlay:
+      return vantrel::app::run_play(args);
     case Invocation::kUsageError:
       std::fputs(vantrel::app::usage_error_text(args.front()).c_str(), stderr);
       return 2;

@@ -6,15 +6,15 @@
 #                                      corpus) by the fewest inputs that reach
 #                                      all it and the runs reached
 #
-# Targets: key_decoder, line_editor, program, questionnaire, terminfo. Before
-# fuzzing, the inputs in fuzz/regressions/TARGET are replayed. A run starts from
+# Targets: key_decoder, line_editor, player, program, questionnaire, terminfo.
+# Before fuzzing, the inputs in fuzz/regressions/TARGET are replayed. A run starts from
 # fuzz/corpus/TARGET and adds what it finds to $BUILD/corpus/TARGET; crashes,
 # timeouts and their inputs go to $BUILD/artifacts/TARGET. Extra libFuzzer flags:
 # FUZZ_FLAGS="-max_len=1024 ...". Build directory: BUILD (default build-fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(key_decoder line_editor program questionnaire terminfo)
+TARGETS=(key_decoder line_editor player program questionnaire terminfo)
 BUILD=${BUILD:-build-fuzz}
 FUZZ_FLAGS=${FUZZ_FLAGS:-}
 
