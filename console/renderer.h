@@ -36,6 +36,8 @@ class Renderer {
   // Whether erases fill in the current background (bce); without it, blanks
   // are written as blanks and an erased or scrolled-in row is drawn again.
   void set_back_color_erase(bool bce) { bce_ = bce; }
+  // Whether CSI n b repeats the glyph before it (rep).
+  void set_repeat_char(bool rep) { rep_ = rep; }
   // Sent before the first frame (and again after the terminal was given
   // back for a stop) and at the give-back: the keypad mode in which keys
   // send the terminal's own key strings.
@@ -86,6 +88,7 @@ class Renderer {
   int terminal_rows_ = kRows;
   bool linux_console_ = false;
   bool bce_ = true;
+  bool rep_ = false;
   std::string keypad_on_;
   std::string keypad_off_;
   bool keypad_sent_ = false;

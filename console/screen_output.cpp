@@ -32,6 +32,7 @@ void ScreenOutput::print(std::string_view text, bool line_end, bool fit) {
 
 void ScreenOutput::set_traits(const TerminalTraits& traits) {
   renderer_.set_back_color_erase(traits.back_color_erase);
+  renderer_.set_repeat_char(traits.repeat_char);
   renderer_.set_keypad(traits.keypad_on, traits.keypad_off);
   renderer_.set_ask_cursor_shape(traits.asks_cursor_shape);
 }
