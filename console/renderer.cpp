@@ -128,18 +128,26 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
       else
         append_csi_count(rel, n, 'B');
     } else if (row < st.row) {
-      append_csi_count(rel, st.row - row, 'A');
+      if (st.row - row == 1)
+        rel += kReverseIndex;  // never at the top, where it would scroll
+      else
+        append_csi_count(rel, st.row - row, 'A');
     }
+    // From the row's start: CR, then forward.
+    std::string from_start = "\r";
+    if (col > 1) append_csi_count(from_start, col - 1, 'C');
     const int from = st.col;
     if (col == from) {
     } else if (col == 1) {
       rel += '\r';
     } else if (from != 0 && col < from) {
       const int n = from - col;
+      std::string back;
       if (n <= 3)
-        rel.append(n, '\b');
+        back.append(n, '\b');
       else
-        append_csi_count(rel, n, 'D');
+        append_csi_count(back, n, 'D');
+      rel += back.size() <= from_start.size() ? back : from_start;
     } else if (from != 0 && col > from) {
       // Rewriting what the terminal already shows in the pen in force can be
       // cheaper than a jump.
@@ -164,8 +172,7 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
         rel += jump;
       }
     } else {
-      rel += '\r';
-      if (col > 1) append_csi_count(rel, col - 1, 'C');
+      rel += from_start;
     }
     if (rel.size() < best.size()) {
       best = rel;
