@@ -108,6 +108,11 @@ void Console::print(std::string_view text, bool line_end, bool fit) {
   if (stream_out_ && stream_out_->full()) flush();
 }
 
+void Console::print_rows(const FixedRows& rows) {
+  out_->print_rows(rows);
+  if (stream_out_ && stream_out_->full()) flush();
+}
+
 void Console::function_keys_off() {
   out_->function_keys_off();
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fixed_rows.h"
 #include "console/input_charset.h"
 #include "console/key.h"
 #include "console/key_decoder.h"
@@ -43,6 +44,7 @@ class Console {
   void move_cursor(int row, int col);
   // Prints with the fit rule; fit=false prints from the cursor as it stands.
   void print(std::string_view text, bool line_end, bool fit = true);
+  void print_rows(const FixedRows& rows);
   void function_keys_off();
 
   // Every step of the builder starts here: the break check, and the line

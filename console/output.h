@@ -8,6 +8,7 @@
 
 namespace vantrel::console {
 
+class FixedRows;
 class TextScreen;
 
 enum class Sent {
@@ -26,6 +27,8 @@ class Output {
   virtual bool move_cursor(int row, int col) = 0;
   // Prints with the fit rule; fit=false prints from where the output stands.
   virtual void print(std::string_view text, bool line_end, bool fit) = 0;
+  // Prints each row with the fit rule and a line end after it.
+  virtual void print_rows(const FixedRows& rows) = 0;
   virtual void function_keys_off() = 0;
 
   // The screen on which line input shows the line being edited, or null.

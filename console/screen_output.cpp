@@ -1,5 +1,7 @@
 #include "console/screen_output.h"
 
+#include "console/fixed_rows.h"
+
 namespace vantrel::console {
 
 namespace {
@@ -28,6 +30,10 @@ void ScreenOutput::print(std::string_view text, bool line_end, bool fit) {
   }
   for (char c : text) screen_.put_byte(static_cast<std::uint8_t>(c));
   if (line_end) screen_.line_break();
+}
+
+void ScreenOutput::print_rows(const FixedRows& rows) {
+  for (const std::string& row : rows.rows()) screen_.print(row, true);
 }
 
 void ScreenOutput::set_traits(const TerminalTraits& traits) {

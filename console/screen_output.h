@@ -21,6 +21,7 @@ class ScreenOutput final : public Output {
   void clear_screen() override { screen_.clear(); }
   bool move_cursor(int row, int col) override { return screen_.move_to(row, col); }
   void print(std::string_view text, bool line_end, bool fit) override;
+  void print_rows(const FixedRows& rows) override;
   void function_keys_off() override { screen_.set_function_keys(false); }
   TextScreen* edit_screen() override { return &screen_; }
   void echo_answer(std::string_view) override {}

@@ -2,8 +2,10 @@
 // undoing, the window size, and writing bytes out whole.
 #pragma once
 
+#include <sys/uio.h>
 #include <termios.h>
 
+#include <span>
 #include <string_view>
 
 namespace vantrel::console {
@@ -74,5 +76,8 @@ enum class WriteEnd {
 // stops reading never holds the program: a signal ends the wait. timeout_ms
 // bounds the whole call (-1: no limit).
 WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms);
+// The same for pieces lying apart, sent in order with writev(2); `pieces`
+// is left holding what was not sent.
+WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms);
 
 }  // namespace vantrel::console
