@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
-TOOLS="record_session session_bytes type_ahead startup redirected"
+TOOLS="record_session session_bytes type_ahead startup redirected key_latency raw_echo"
 
 # Debian packages: the build, the emulator, the ncurses reference, callgrind.
 DEPS="cmake g++ make pkg-config libvterm-dev libncurses-dev valgrind"
@@ -43,6 +43,7 @@ step session_bytes sh -c "'$TOOL/record_session' '$VANTREL' '$TOOL/session-frame
 step redirected "$TOOL/redirected" "$VANTREL"
 step startup "$TOOL/startup" "$VANTREL"
 step type_ahead "$TOOL/type_ahead" "$VANTREL"
+step key_latency "$TOOL/key_latency" "$VANTREL" "$TOOL/raw_echo"
 
 echo
 echo "Summary ($(date -u +%Y-%m-%d), $(nproc) CPUs; frames per session in $TOOL/session-bytes.csv)"
