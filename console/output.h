@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "console/terminal.h"
+
 namespace vantrel::console {
 
 class FixedRows;
@@ -39,7 +41,8 @@ class Output {
   virtual void set_report_mode() = 0;
 
   // Sends what is pending, waiting for room beside the signal pipe.
-  virtual Sent send(int wake_fd) = 0;
+  // room: whether the terminal's side was just found to have room.
+  virtual Sent send(int wake_fd, Room room) = 0;
   // The unseen state is dropped: the next send shows everything again.
   virtual void invalidate() = 0;
   // The last bytes: what is pending (when send_pending) and what gives the

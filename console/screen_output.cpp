@@ -63,9 +63,9 @@ void ScreenOutput::compose() {
   renderer_.render(screen_, screen_.take_bell(), pending_);
 }
 
-Sent ScreenOutput::write_pending(int wake_fd) {
+Sent ScreenOutput::write_pending(int wake_fd, Room room) {
   std::string_view rest = std::string_view(pending_).substr(sent_);
-  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1);
+  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, room);
   sent_ = pending_.size() - rest.size();
   switch (end) {
     case WriteEnd::kDone:
@@ -83,17 +83,18 @@ Sent ScreenOutput::write_pending(int wake_fd) {
   return Sent::kGone;
 }
 
-Sent ScreenOutput::send(int wake_fd) {
+Sent ScreenOutput::send(int wake_fd, Room room) {
   // The rest of a frame that a signal cut short goes out first, so that no
   // escape sequence is left half sent.
   if (sent_ < pending_.size()) {
-    const Sent rest = write_pending(wake_fd);
+    const Sent rest = write_pending(wake_fd, room);
     if (rest != Sent::kDone) return rest;
+    room = Room::kUnknown;
   }
   pending_.clear();
   sent_ = 0;
   compose();
-  return write_pending(wake_fd);
+  return write_pending(wake_fd, room);
 }
 
 void ScreenOutput::give_back(bool send_pending, int timeout_ms) {

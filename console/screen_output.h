@@ -26,7 +26,7 @@ class ScreenOutput final : public Output {
   TextScreen* edit_screen() override { return &screen_; }
   void echo_answer(std::string_view) override {}
   void set_report_mode() override { screen_.set_report_mode(true); }
-  Sent send(int wake_fd) override;
+  Sent send(int wake_fd, Room room) override;
   void invalidate() override { renderer_.invalidate(); }
   void give_back(bool send_pending, int timeout_ms) override;
   bool is_console() const override { return true; }
@@ -45,7 +45,7 @@ class ScreenOutput final : public Output {
   // Puts what brings the terminal to the screen into pending_.
   void compose();
   // Writes the rest of pending_.
-  Sent write_pending(int wake_fd);
+  Sent write_pending(int wake_fd, Room room);
 
   int fd_;
   TextScreen screen_;

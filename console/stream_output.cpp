@@ -138,8 +138,9 @@ void StreamOutput::sent_all() {
   sent_ = 0;
 }
 
-Sent StreamOutput::send(int wake_fd) {
+Sent StreamOutput::send(int wake_fd, Room room) {
   const std::size_t total = out_.size() + lying_bytes_;
+  const bool stream_idle = sent_ == total;
   if (sent_ < total) {
     std::span<iovec> rest = pending_pieces();
     const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1);
@@ -151,7 +152,9 @@ Sent StreamOutput::send(int wake_fd) {
     // is what matters.
   }
   sent_all();
-  return echo_ ? echo_->send(wake_fd) : Sent::kDone;
+  // The room, if found, is the terminal's, where the echo goes; after a
+  // write here, the echo waits for it again.
+  return echo_ ? echo_->send(wake_fd, stream_idle ? room : Room::kUnknown) : Sent::kDone;
 }
 
 void StreamOutput::give_back(bool send_pending, int timeout_ms) {

@@ -30,7 +30,7 @@ class StreamOutput final : public Output {
   TextScreen* edit_screen() override { return echo_ ? echo_->edit_screen() : nullptr; }
   void echo_answer(std::string_view line) override { print(line, true, false); }
   void set_report_mode() override;
-  Sent send(int wake_fd) override;
+  Sent send(int wake_fd, Room room) override;
   void invalidate() override;
   void give_back(bool send_pending, int timeout_ms) override;
   bool is_console() const override { return false; }

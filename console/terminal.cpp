@@ -189,22 +189,26 @@ WriteEnd wait_for_room(int fd, int wake_fd, std::int64_t deadline) {
 
 }  // namespace
 
-WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms) {
+WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms, Room room) {
   iovec piece{const_cast<char*>(bytes.data()), bytes.size()};
   std::span<iovec> pieces(&piece, 1);
-  const WriteEnd end = write_waiting(fd, pieces, wake_fd, timeout_ms);
+  const WriteEnd end = write_waiting(fd, pieces, wake_fd, timeout_ms, room);
   bytes = pieces.empty()
               ? std::string_view()
               : std::string_view(static_cast<const char*>(piece.iov_base), piece.iov_len);
   return end;
 }
 
-WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms) {
+WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms, Room room) {
   const std::int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
   while (!pieces.empty() && pieces.front().iov_len == 0) pieces = pieces.subspan(1);
+  bool room_found = room == Room::kFound;
   while (!pieces.empty()) {
-    const WriteEnd room = wait_for_room(fd, wake_fd, deadline);
-    if (room != WriteEnd::kDone) return room;
+    if (!room_found) {
+      const WriteEnd wait = wait_for_room(fd, wake_fd, deadline);
+      if (wait != WriteEnd::kDone) return wait;
+    }
+    room_found = false;
     const int count = static_cast<int>(std::min<std::size_t>(pieces.size(), IOV_MAX));
     ssize_t n = ::writev(fd, pieces.data(), count);
     if (n < 0) {

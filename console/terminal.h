@@ -75,9 +75,14 @@ enum class WriteEnd {
 // in poll() beside wake_fd (the signal pipe; -1: none) so that a reader that
 // stops reading never holds the program: a signal ends the wait. timeout_ms
 // bounds the whole call (-1: no limit).
-WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms);
+// Whether a poll that looked at the signal pipe too has just found room on
+// fd: then the first write needs no wait of its own.
+enum class Room { kUnknown, kFound };
+WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms,
+                       Room room = Room::kUnknown);
 // The same for pieces lying apart, sent in order with writev(2); `pieces`
 // is left holding what was not sent.
-WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms);
+WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms,
+                       Room room = Room::kUnknown);
 
 }  // namespace vantrel::console

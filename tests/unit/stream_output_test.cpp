@@ -32,7 +32,7 @@ std::string sent_bytes(Print print_all) {
   {
     StreamOutput out(fds[1], nullptr);
     print_all(out);
-    out.send(-1);
+    out.send(-1, Room::kUnknown);
   }
   close(fds[1]);
   reader.join();
@@ -65,7 +65,7 @@ TEST(StreamOutput, FixedRowsComeOutAsTheRowsPrintedOneByOne) {
           for (const std::string& row : c.rows) out.print(row, true, true);
         }
         out.print("y", true, true);
-        if (out.full()) out.send(-1);
+        if (out.full()) out.send(-1, Room::kUnknown);
       }
     };
     const std::string want = sent_bytes([&](StreamOutput& out) { print(out, false); });
