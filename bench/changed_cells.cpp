@@ -69,7 +69,7 @@ void ChangedCells::set_pen(State& st, const FrameCell& want, std::string& out) c
 }
 
 std::string ChangedCells::horizontal(const State& st, const Frame& frame, int row, int col, int dr,
-                                   bool before_glyph) const {
+                                     bool before_glyph) const {
   const int from = st.col;
   if (col == from) {
     // A glyph in column 80 would wrap first: a move on the spot stops that.
@@ -99,7 +99,7 @@ std::string ChangedCells::horizontal(const State& st, const Frame& frame, int ro
 }
 
 void ChangedCells::move(State& st, const Frame& frame, int row, int col, bool before_glyph,
-                      std::string& out) const {
+                        std::string& out) const {
   std::string best = cursor_position(row, col);
   if (st.row != 0) {
     if (!st.pending_wrap && row == st.row && col == st.col) return;

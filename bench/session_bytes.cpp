@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/changed_cells.h"
 #include "bench/frame.h"
 #include "bench/frame_screen.h"
-#include "bench/changed_cells.h"
 #include "bench/moved_rows_bound.h"
 #include "bench/naive_repaint.h"
 #include "bench/ncurses_replay.h"
