@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/frame.h"
@@ -52,6 +53,15 @@ const Screen kSession[] = {
     {"closing menu, quit", {"DONE", "q"}},
 };
 
+// The Enter frames that are figures of their own: the menu drawn again
+// after the colours or a command's confirmation, and after "!".
+std::string enter_label(const Screen& step, const char* answer) {
+  const bool to_menu = &step >= &kSession[1] && &step <= &kSession[15];
+  if (to_menu && answer == step.answers.back()) return "enter@menu";
+  if (std::string_view(answer) == "!") return "enter@redraw";
+  return "enter";
+}
+
 int record(const std::string& vantrel, const std::string& frames_path) {
   testing::ScratchDir dir;
   PtyProcess program({vantrel}, dir.path());
@@ -78,15 +88,15 @@ int record(const std::string& vantrel, const std::string& frames_path) {
 
   take("title", program.settle(kQuietMs, kFirstOutputMs));
   if (!key(' ', "key")) return 1;
-  auto answer = [&](const char* text, const std::string& label) {
+  auto answer = [&](const char* text, const std::string& label, const std::string& enter) {
     for (const char* p = text; *p != '\0'; ++p)
       if (!key(*p, label)) return false;
-    return key('\r', "enter");
+    return key('\r', enter);
   };
   for (const Screen& step : kSession) {
     for (const char* a : step.answers) {
       // A character typed at the end of the file name is a figure of its own.
-      if (!answer(a, &step == &kSession[0] ? "type@name" : "type")) {
+      if (!answer(a, &step == &kSession[0] ? "type@name" : "type", enter_label(step, a))) {
         std::fprintf(stderr, "record_session: stuck at %s\n", step.what);
         return 1;
       }

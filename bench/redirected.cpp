@@ -2,6 +2,7 @@
 // the menu against cat moving the same bytes, instructions per confirmed line
 // under callgrind, and the peak memory for 100 and for 100,000 lines.
 // Usage: redirected VANTREL
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,10 +18,11 @@
 namespace vantrel::bench {
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kManyLines = 100000;
 constexpr int kFewLines = 100;
 constexpr int kProfiledLines = 1000;
+constexpr int kMostLines = 1000000;  // for the peak memory only
 
 // Title key, name, colours; then lines confirmed through the menu, Ask
 // and ClearScreen in turn; then DONE and quit.
@@ -32,18 +34,10 @@ std::string make_input(int lines) {
 }
 
 // The best of a few runs: the shortest times.
-Run best_of(const std::vector<std::string>& args, const std::string& dir, const std::string& in,
-            const std::string& out, const std::string& script) {
-  Run best;
-  for (int i = 0; i < kRuns; ++i) {
-    if (!script.empty()) std::filesystem::remove(script);
-    const Run r = timed_run(args, dir, in, out);
-    if (!r.ok) return r;
-    if (i == 0) best = r;
-    best.wall_ms = std::min(best.wall_ms, r.wall_ms);
-    best.cpu_ms = std::min(best.cpu_ms, r.cpu_ms);
-  }
-  return best;
+void keep_best(Run& best, const Run& r) {
+  best.ok = best.ok && r.ok;
+  best.wall_ms = std::min(best.wall_ms, r.wall_ms);
+  best.cpu_ms = std::min(best.cpu_ms, r.cpu_ms);
 }
 
 std::size_t count_lines(const std::string& text) {
@@ -81,7 +75,7 @@ int measure(const std::string& vantrel) {
   const std::string script = dir.file("BENCH.Q-A");
   const std::string out = dir.file("vantrel-out");
 
-  const Run ours = best_of({vantrel}, dir.path(), many, out, script);
+  Run ours = timed_run({vantrel}, dir.path(), many, out);
   const std::size_t lines = count_lines(testing::read_file(script));
   const auto in_bytes = std::filesystem::file_size(many);
   const auto out_bytes = std::filesystem::file_size(out);
@@ -90,14 +84,29 @@ int measure(const std::string& vantrel) {
     std::fprintf(stderr, "redirected: the 100,000-line run failed (%zu lines)\n", lines);
     return 1;
   }
-  // cat reads the same input and the same output bytes and writes them out.
-  const Run cat =
-      best_of({"/bin/cat", many, out}, dir.path(), "/dev/null", dir.file("cat-out"), "");
+  // cat reads the same input and the same output bytes and writes them out;
+  // the runs take turns, so that both see the same load.
+  const std::vector<std::string> cat_args = {"/bin/cat", many, out};
+  Run cat = timed_run(cat_args, dir.path(), "/dev/null", dir.file("cat-out"));
+  for (int i = 1; i < kRuns; ++i) {
+    std::filesystem::remove(script);
+    keep_best(ours, timed_run({vantrel}, dir.path(), many, dir.file("vantrel-again")));
+    keep_best(cat, timed_run(cat_args, dir.path(), "/dev/null", dir.file("cat-out")));
+  }
+  if (!ours.ok || !cat.ok) {
+    std::fprintf(stderr, "redirected: a timed run failed\n");
+    return 1;
+  }
   std::filesystem::remove(script);
   const long peak_many = peak_rss_kb({vantrel}, dir.path(), many, out);
   std::filesystem::remove(script);
   const long peak_few = peak_rss_kb({vantrel}, dir.path(), few, dir.file("few-out"));
   const long peak_cat = peak_rss_kb({"/bin/cat"}, dir.path(), many, dir.file("cat-in-out"));
+  const std::string most = dir.file("in-most");
+  testing::write_file(most, make_input(kMostLines));
+  std::filesystem::remove(script);
+  // Its 886 MB of output go nowhere.
+  const long peak_most = peak_rss_kb({vantrel}, dir.path(), most, "/dev/null");
 
   std::printf("Redirected: %d lines confirmed, %zu input bytes, %zu output bytes, best of %d\n",
               kManyLines, static_cast<std::size_t>(in_bytes), static_cast<std::size_t>(out_bytes),
@@ -107,16 +116,16 @@ int measure(const std::string& vantrel) {
   std::printf("  cat      wall %.1f ms, CPU %.1f ms (input and output bytes, %zu in all)\n",
               cat.wall_ms, cat.cpu_ms, static_cast<std::size_t>(in_bytes + out_bytes));
   std::printf(
-      "  peak memory (VmHWM at exit): Vantrel %ld KB for %d lines, %ld KB for %d; "
+      "  peak memory (VmHWM at exit): Vantrel %ld KB for %d lines, %ld KB for %d, %ld KB for %d; "
       "cat %ld KB\n",
-      peak_few, kFewLines, peak_many, kManyLines, peak_cat);
+      peak_few, kFewLines, peak_many, kManyLines, peak_most, kMostLines, peak_cat);
 
   print_row("Redirected throughput, 100,000 lines (wall)", figure(ours.wall_ms, 1, "ms"),
-            "cat " + figure(cat.wall_ms, 1, "ms"), ours.wall_ms, cat.wall_ms, "<= 4x",
-            ours.wall_ms <= 4 * cat.wall_ms ? Met::kYes : Met::kNo);
+            "cat " + figure(cat.wall_ms, 1, "ms"), ours.wall_ms, cat.wall_ms, "<= 2.0x",
+            ours.wall_ms <= 2 * cat.wall_ms ? Met::kYes : Met::kNo);
   print_row("Redirected throughput, 100,000 lines (CPU)", figure(ours.cpu_ms, 1, "ms"),
-            "cat " + figure(cat.cpu_ms, 1, "ms"), ours.cpu_ms, cat.cpu_ms, "<= 4x",
-            ours.cpu_ms <= 4 * cat.cpu_ms ? Met::kYes : Met::kNo);
+            "cat " + figure(cat.cpu_ms, 1, "ms"), ours.cpu_ms, cat.cpu_ms, "<= 2.0x",
+            ours.cpu_ms <= 2 * cat.cpu_ms ? Met::kYes : Met::kNo);
 
   const long long with_lines = instructions(vantrel, dir, profiled);
   const long long without = instructions(vantrel, dir, none);
@@ -131,7 +140,7 @@ int measure(const std::string& vantrel) {
               "-", Met::kNoGoal);
   }
 
-  if (peak_many < 0 || peak_few < 0 || peak_cat < 0) {
+  if (peak_many < 0 || peak_few < 0 || peak_cat < 0 || peak_most < 0) {
     std::fprintf(stderr, "redirected: no peak memory figure\n");
     return 1;
   }
@@ -140,6 +149,11 @@ int measure(const std::string& vantrel) {
             figure(peak_few, 0, "KB"), static_cast<double>(peak_many),
             static_cast<double>(peak_few), "within 5%",
             growth <= 1.05 && growth >= 0.95 ? Met::kYes : Met::kNo);
+  const double most_growth = static_cast<double>(peak_most) / static_cast<double>(peak_few);
+  print_row("Peak memory, 1,000,000 lines vs 100 lines", figure(peak_most, 0, "KB"),
+            figure(peak_few, 0, "KB"), static_cast<double>(peak_most),
+            static_cast<double>(peak_few), "within 5%",
+            most_growth <= 1.05 && most_growth >= 0.95 ? Met::kYes : Met::kNo);
   print_row("Peak memory, 100,000 lines vs cat on the same input", figure(peak_many, 0, "KB"),
             "cat " + figure(peak_cat, 0, "KB"), static_cast<double>(peak_many),
             static_cast<double>(peak_cat), "<= 1.5x",

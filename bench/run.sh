@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
-TOOLS="record_session session_bytes type_ahead startup redirected check_script"
+TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo"
 
 # Debian packages: the build, the emulator, the ncurses reference, callgrind.
 DEPS="cmake g++ make pkg-config libvterm-dev libncurses-dev valgrind"
@@ -44,6 +44,7 @@ step redirected "$TOOL/redirected" "$VANTREL"
 step startup "$TOOL/startup" "$VANTREL"
 step type_ahead "$TOOL/type_ahead" "$VANTREL"
 step check_script "$TOOL/check_script" "$VANTREL"
+step key_latency "$TOOL/key_latency" "$VANTREL" "$TOOL/raw_echo"
 
 echo
 echo "Summary ($(date -u +%Y-%m-%d), $(nproc) CPUs; frames per session in $TOOL/session-bytes.csv)"

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "builder/session.h"
 #include "console/console.h"
@@ -89,16 +90,16 @@ constexpr Choice kChoices[] = {
 Step run_options_menu(Session& s) {
   console::Console& c = s.console;
   // The first row starts at the cursor; the others bring their own indent.
-  static const std::array<std::string, 12> rows = [] {
+  static const console::FixedRows rows = [] {
     std::array<std::string, 12> box = menu_box();
     for (std::size_t i = 1; i < box.size(); ++i) box[i] = repeat(' ', 14) + box[i];
-    return box;
+    return console::FixedRows(std::vector<std::string>(box.begin(), box.end()));
   }();
   c.begin_step(kLineDraw);
   c.set_color(11, 0);
   c.clear_screen();
   c.move_cursor(7, 15);
-  for (const std::string& row : rows) c.print(row, true);
+  c.print_rows(rows);
   for (;;) {
     c.set_color(10, 0);
     const std::string answer = ask(c, "                  Input", kLineInput);

@@ -120,6 +120,11 @@ void Console::print(std::string_view text, bool line_end, bool fit) {
   if (out_->should_send()) flush();
 }
 
+void Console::print_rows(const FixedRows& rows) {
+  out_->print_rows(rows);
+  if (out_->should_send()) flush();
+}
+
 void Console::function_keys_off() {
   out_->function_keys_off();
 }
@@ -193,16 +198,20 @@ Console::Read Console::next_line_key(Key& key) {
   }
 }
 
-Console::Wake Console::wait_readable(int fd, int timeout_ms) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
-  const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+Console::Wake Console::wait_readable(int fd, int timeout_ms, Room* room) {
+  // A negative descriptor is passed over by poll.
+  const int screen = room && screen_out_ ? terminal_.screen_fd() : -1;
+  pollfd fds[3] = {{fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}, {screen, POLLOUT, 0}};
+  const int ready = poll(fds, 3, timeout_ms);
   if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kError;
   if (ready == 0) return Wake::kTimeout;
   if (fds[1].fd >= 0 && fds[1].revents != 0) {
     drain_signal_wake();
     return Wake::kSignal;
   }
-  return Wake::kReady;  // a hang-up or an error too: the read tells which
+  if (fds[0].revents != 0) return Wake::kReady;  // a hang-up or an error too: the read tells which
+  if (fds[2].revents == POLLOUT) *room = Room::kFound;
+  return Wake::kTimeout;
 }
 
 Console::Fill Console::fill_from_stream() {
@@ -237,11 +246,14 @@ Console::Fill Console::fill_queue(bool block) {
   if (!terminal_.stdin_is_tty()) return fill_from_stream();
   bool drew = false;
   for (;;) {
-    Wake wake = wait_readable(STDIN_FILENO, 0);
+    // The look for keys typed ahead looks for room on the screen too, so
+    // that the frame that follows needs no wait of its own.
+    Room room = Room::kUnknown;
+    Wake wake = wait_readable(STDIN_FILENO, 0, block && !drew ? &room : nullptr);
     if (wake == Wake::kTimeout && block) {
       // Keys typed ahead are all taken in before the screen is drawn once.
       if (!drew) {
-        flush();
+        flush(room);
         drew = true;
       }
       wake = wait_readable(STDIN_FILENO, decoder_.timeout_ms(now_ms()));
@@ -314,9 +326,10 @@ void Console::await_answers(int limit_ms) {
   }
 }
 
-void Console::flush() {
+void Console::flush(Room room) {
   for (;;) {
-    const Sent sent = out_->send(signal_wake_fd());
+    const Sent sent = out_->send(signal_wake_fd(), room);
+    room = Room::kUnknown;
     if (sent == Sent::kDone) return;
     if (sent == Sent::kGone) {
       note_hang_up();

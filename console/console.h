@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fixed_rows.h"
 #include "console/input_charset.h"
 #include "console/key.h"
 #include "console/key_decoder.h"
@@ -43,6 +44,7 @@ class Console {
   void move_cursor(int row, int col);
   // Prints with the fit rule; fit=false prints from the cursor as it stands.
   void print(std::string_view text, bool line_end, bool fit = true);
+  void print_rows(const FixedRows& rows);
   void function_keys_off();
 
   // Every step of the builder starts here: the break check, and the line
@@ -81,7 +83,8 @@ class Console {
   // Waits for one key press for a report (no break honoured, nothing echoed).
   void wait_for_report_key();
   // Sends what is pending to the screen or the redirected output.
-  void flush();
+  // room: Room::kFound when a poll (with the signal pipe) just found it.
+  void flush(Room room = Room::kUnknown);
   // A pause that a termination signal cuts short.
   void pause_ms(int ms);
 
@@ -102,8 +105,9 @@ class Console {
         KeyDecoder::Options{terminal_.erase_char(), utf8_, input_charset_, terminal_keys_});
   }
   enum class Wake { kReady, kTimeout, kSignal, kError };
-  // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no limit).
-  Wake wait_readable(int fd, int timeout_ms);
+  // Waits until fd can be read, a signal arrives or timeout_ms pass (-1: no
+  // limit). With room set, the same poll looks for room on the screen too.
+  Wake wait_readable(int fd, int timeout_ms, Room* room = nullptr);
   // Acts on the signals that arrived; a break is acted on only with `breaks`.
   void handle_wake(bool breaks = true);
   // A termination signal or a lost terminal: the run ends (or, while it is

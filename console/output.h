@@ -6,8 +6,11 @@
 
 #include <string_view>
 
+#include "console/terminal.h"
+
 namespace vantrel::console {
 
+class FixedRows;
 class TextScreen;
 
 enum class Sent {
@@ -26,6 +29,8 @@ class Output {
   virtual bool move_cursor(int row, int col) = 0;
   // Prints with the fit rule; fit=false prints from where the output stands.
   virtual void print(std::string_view text, bool line_end, bool fit) = 0;
+  // Prints each row with the fit rule and a line end after it.
+  virtual void print_rows(const FixedRows& rows) = 0;
   virtual void function_keys_off() = 0;
 
   // The screen on which line input shows the line being edited, or null.
@@ -36,7 +41,8 @@ class Output {
   virtual void set_report_mode() = 0;
 
   // Sends what is pending, waiting for room beside the signal pipe.
-  virtual Sent send(int wake_fd) = 0;
+  // room: whether the terminal's side was just found to have room.
+  virtual Sent send(int wake_fd, Room room) = 0;
   // The unseen state is dropped: the next send shows everything again.
   virtual void invalidate() = 0;
   // The last bytes: what is pending (when send_pending) and what gives the

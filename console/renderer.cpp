@@ -1,6 +1,7 @@
 #include "console/renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -14,6 +15,7 @@ constexpr std::string_view kCsi = "\x1b[";
 constexpr std::string_view kEraseLine = "\x1b[K";
 constexpr std::string_view kEraseScreen = "\x1b[2J";
 constexpr std::string_view kResetRegion = "\x1b[r";
+constexpr std::string_view kReverseIndex = "\x1bM";  // up a row; at the region's top, scrolls down
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // Cursor shapes: underline, block, the terminal's default. The Linux console
@@ -126,18 +128,26 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
       else
         append_csi_count(rel, n, 'B');
     } else if (row < st.row) {
-      append_csi_count(rel, st.row - row, 'A');
+      if (st.row - row == 1)
+        rel += kReverseIndex;  // never at the top, where it would scroll
+      else
+        append_csi_count(rel, st.row - row, 'A');
     }
+    // From the row's start: CR, then forward.
+    std::string from_start = "\r";
+    if (col > 1) append_csi_count(from_start, col - 1, 'C');
     const int from = st.col;
     if (col == from) {
     } else if (col == 1) {
       rel += '\r';
     } else if (from != 0 && col < from) {
       const int n = from - col;
+      std::string back;
       if (n <= 3)
-        rel.append(n, '\b');
+        back.append(n, '\b');
       else
-        append_csi_count(rel, n, 'D');
+        append_csi_count(back, n, 'D');
+      rel += back.size() <= from_start.size() ? back : from_start;
     } else if (from != 0 && col > from) {
       // Rewriting what the terminal already shows in the pen in force can be
       // cheaper than a jump.
@@ -162,8 +172,7 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
         rel += jump;
       }
     } else {
-      rel += '\r';
-      if (col > 1) append_csi_count(rel, col - 1, 'C');
+      rel += from_start;
     }
     if (rel.size() < best.size()) {
       best = rel;
@@ -214,8 +223,37 @@ void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out)
       }
       move(st, screen, r, c, out);
       put_cell(st, r, c, want, out);
+      if (rep_) c += repeat_glyph(st, screen, r, c, out);
     }
   }
+}
+
+int Renderer::repeat_glyph(State& st, const TextScreen& screen, int row, int col,
+                           std::string& out) const {
+  // The cells after col that want what was just written; those that already
+  // show it may be written again, but not at the run's end.
+  const Shown put = st.cells[row - 1][col - 1];
+  auto same_want = [&](Cell w) {
+    return is_blank(w.ch) ? put.ch == ' ' && attr_bg(w.attr) == attr_bg(put.attr)
+                          : Shown{w.ch, w.attr} == put;
+  };
+  int run = 0, last_changed = 0;
+  for (int k = col + 1; k <= kCols && same_want(screen.at(row, k)); ++k) {
+    ++run;
+    if (!looks_same(st.cells[row - 1][k - 1], screen.at(row, k))) last_changed = run;
+  }
+  const int n = last_changed;
+  std::string rep;
+  append_csi_count(rep, n, 'b');
+  std::string glyph;
+  append_glyph(put.ch, glyph);
+  if (n == 0 || rep.size() >= glyph.size() * static_cast<std::size_t>(n)) return 0;
+  out += rep;
+  std::fill(st.cells[row - 1].begin() + col, st.cells[row - 1].begin() + col + n, put);
+  // A repeat that ends in column 79 leaves some terminals (libvterm 0.1)
+  // waiting to wrap, as if it had filled the row: the column is unknown.
+  st.col = col + n + 1 < kCols ? col + n + 1 : 0;
+  return n;
 }
 
 void Renderer::clear_candidate(State& st, const TextScreen& screen, std::string& out) const {
@@ -235,57 +273,136 @@ void Renderer::clear_candidate(State& st, const TextScreen& screen, std::string&
   draw_cells(st, screen, out);
 }
 
-void Renderer::scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
-                                std::string& out) const {
-  // The rows brought in take the colour the screen's bottom row has.
-  const Attr attr = screen.at(region_rows, kCols).attr;
-  // Without a region a line feed scrolls the whole terminal, which is only
-  // the screen when the terminal has exactly its rows.
-  const bool set_region = region_rows < terminal_rows_;
-  if (set_region) {
-    out += kCsi;
-    append_number(out, 1);
-    out += ';';
-    append_number(out, region_rows);
-    out += 'r';
-    st.row = 1;  // setting the region homes the cursor
-    st.col = 1;
+void Renderer::move_rows(State& st, const TextScreen& screen, RowMove m, std::string& out) const {
+  const int n = std::abs(m.by);
+  // The rows brought in take the pen's background (with bce): the colour
+  // the first of them ends in, unless the pen has it already.
+  const int first_new = m.by > 0 ? m.bottom - n + 1 : m.top;
+  const Attr attr = screen.at(first_new, kCols).attr;
+  if (st.pen < 0 || attr_bg(static_cast<Attr>(st.pen)) != attr_bg(attr)) set_pen(st, attr, out);
+
+  // Deleting lines pulls up the rows below up to the terminal's bottom, and
+  // inserting pushes them down: without a region that is only right for a
+  // block that reaches the bottom.
+  std::string best;
+  State best_st;
+  auto consider = [&](const std::string& bytes, const State& after) {
+    if (best.empty() || bytes.size() < best.size()) best = bytes, best_st = after;
+  };
+  auto lines_at_top = [&](State s, std::string bytes) {
+    move(s, screen, m.top, 1, bytes);
+    append_csi_count(bytes, n, m.by > 0 ? 'M' : 'L');
+    s.col = 0;  // terminals differ on whether the column goes to 1
+    return std::pair{bytes, s};
+  };
+  if (m.bottom == terminal_rows_) {
+    const auto [bytes, after] = lines_at_top(st, "");
+    consider(bytes, after);
   }
-  move(st, screen, region_rows, 1, out);
-  set_pen(st, attr, out);
-  out.append(static_cast<std::size_t>(by), '\n');
-  if (set_region) {
-    out += kResetRegion;
-    st.row = 1;
-    st.col = 1;
+  if (m.top == 1 && m.bottom == terminal_rows_ && m.by > 0) {
+    State s = st;
+    std::string bytes;
+    move(s, screen, m.bottom, 1, bytes);
+    bytes.append(static_cast<std::size_t>(n), '\n');
+    consider(bytes, s);
   }
+  if (m.top != 1 || m.bottom != terminal_rows_) {
+    // In a region: setting it and resetting it each home the cursor.
+    std::string region(kCsi);
+    append_number(region, m.top);
+    region += ';';
+    append_number(region, m.bottom);
+    region += 'r';
+    State homed = st;
+    homed.row = 1;
+    homed.col = 1;
+    auto in_region = [&](std::pair<std::string, State> done) {
+      done.first = region + done.first;
+      done.first += kResetRegion;
+      done.second.row = 1;
+      done.second.col = 1;
+      consider(done.first, done.second);
+    };
+    in_region(lines_at_top(homed, ""));
+    State s = homed;
+    std::string bytes;
+    if (m.by > 0) {
+      move(s, screen, m.bottom, 1, bytes);
+      bytes.append(static_cast<std::size_t>(n), '\n');
+    } else {
+      move(s, screen, m.top, 1, bytes);
+      for (int i = 0; i < n; ++i) bytes += kReverseIndex;
+    }
+    in_region({bytes, s});
+  }
+  out += best;
+  st = best_st;
+
   auto& cells = st.cells;
-  std::move(cells.begin() + by, cells.begin() + region_rows, cells.begin());
-  for (int r = region_rows - by; r < region_rows; ++r)
-    cells[r].fill(Shown{' ', bce_ ? static_cast<std::uint16_t>(attr) : kUnknown});
-  draw_cells(st, screen, out);
+  const auto top = cells.begin() + (m.top - 1), bottom = cells.begin() + m.bottom;
+  const Shown erased{' ', bce_ ? static_cast<std::uint16_t>(st.pen) : kUnknown};
+  if (m.by > 0) {
+    std::move(top + n, bottom, top);
+    for (auto r = bottom - n; r != bottom; ++r) r->fill(erased);
+  } else {
+    std::move_backward(top, bottom - n, bottom);
+    for (auto r = top; r != top + n; ++r) r->fill(erased);
+  }
+}
+
+std::vector<Renderer::RowMove> Renderer::row_move_candidates(const State& st,
+                                                             const TextScreen& screen) const {
+  // matches[r][j]: the screen's row r looks as the terminal's row j does.
+  std::array<std::array<bool, kRows + 1>, kRows + 1> matches{};
+  std::array<bool, kRows + 1> plain{};  // a row of blanks in one background
+  for (int r = 1; r <= kRows; ++r) {
+    plain[r] = true;
+    for (int c = 1; c <= kCols; ++c)
+      plain[r] = plain[r] && is_blank(screen.at(r, c).ch) &&
+                 attr_bg(screen.at(r, c).attr) == attr_bg(screen.at(r, 1).attr);
+    for (int j = 1; j <= kRows; ++j) {
+      bool same = true;
+      for (int c = 1; same && c <= kCols; ++c)
+        same = looks_same(st.cells[j - 1][c - 1], screen.at(r, c));
+      matches[r][j] = same;
+    }
+  }
+  std::vector<RowMove> out;
+  for (int by = -(kRows - 1); by < kRows; ++by) {
+    if (by == 0) continue;
+    // A row that gains: out of place now, in place after the shift, and
+    // not a blank row that an erase draws as cheaply.
+    auto fits = [&](int r) { return r + by >= 1 && r + by <= kRows && matches[r][r + by]; };
+    auto gains = [&](int r) { return fits(r) && !matches[r][r] && !plain[r]; };
+    int first = 0, last = 0;
+    for (int r = 1; r <= kRows; ++r) {
+      if (!fits(r)) continue;
+      int end = r;
+      bool gain = false;
+      while (end <= kRows && fits(end)) gain = gain || gains(end), ++end;
+      if (gain) {
+        const int a = r, b = end - 1;
+        out.push_back(by > 0 ? RowMove{a, b + by, by} : RowMove{a + by, b, by});
+        if (first == 0) first = a;
+        last = b;
+      }
+      r = end;
+    }
+    if (first != 0) {
+      const RowMove span = by > 0 ? RowMove{first, last + by, by} : RowMove{first + by, last, by};
+      if (std::find_if(out.begin(), out.end(), [&](const RowMove& m) {
+            return m.top == span.top && m.bottom == span.bottom && m.by == span.by;
+          }) == out.end())
+        out.push_back(span);
+    }
+  }
+  return out;
 }
 
 void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
-  // Candidates: plain changes, a clear first, and a scroll of the text window
-  // (or of the whole screen) by the shift that matches most rows.
-  auto row_matches = [&](int target_row, int shown_row) {
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell w = screen.at(target_row, c);
-      if (!looks_same(state_.cells[shown_row - 1][c - 1], w)) return false;
-    }
-    return true;
-  };
-  auto best_shift = [&](int region_rows) {
-    int best = 0, best_gain = 1;
-    for (int by = 1; by < region_rows; ++by) {
-      int gain = 0;
-      for (int r = 1; r + by <= region_rows; ++r)
-        if (!row_matches(r, r) && row_matches(r, r + by)) ++gain;
-      if (gain > best_gain) best = by, best_gain = gain;
-    }
-    return best;
-  };
+  // Candidates: plain changes, a clear first, and blocks of rows moved by
+  // the terminal (scrolled either way, lines deleted or inserted) before
+  // the changes.
 
   State plain = state_;
   std::string plain_out;
@@ -301,15 +418,34 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
   if (!small && cleared_out.size() < chosen_out->size())
     chosen = &cleared, chosen_out = &cleared_out;
 
-  State scrolled[2] = {state_, state_};
-  std::string scrolled_out[2];
-  const int regions[2] = {kWindowRows, kRows};
-  for (int i = 0; i < 2 && !small; ++i) {
-    const int by = best_shift(regions[i]);
-    if (by == 0) continue;
-    scroll_candidate(scrolled[i], screen, regions[i], by, scrolled_out[i]);
-    if (scrolled_out[i].size() < chosen_out->size())
-      chosen = &scrolled[i], chosen_out = &scrolled_out[i];
+  // Rows moved by the terminal, one block at a time while each pays.
+  State moved = state_;
+  std::string moved_out;
+  std::size_t moved_cost = chosen_out->size();
+  for (int round = 0; round < 4 && !small; ++round) {
+    State best_st;
+    std::string best_ops, best_total;
+    for (const RowMove& m : row_move_candidates(moved, screen)) {
+      State trial = moved;
+      std::string ops = moved_out;
+      move_rows(trial, screen, m, ops);
+      State drawn = trial;
+      std::string total = ops;
+      draw_cells(drawn, screen, total);
+      if (total.size() < moved_cost && (best_total.empty() || total.size() < best_total.size()))
+        best_st = trial, best_ops = ops, best_total = total;
+    }
+    if (best_total.empty()) break;
+    moved = best_st;
+    moved_out = best_ops;
+    moved_cost = best_total.size();
+  }
+  State moved_drawn = moved;
+  std::string moved_drawn_out = moved_out;
+  if (!moved_out.empty()) {
+    draw_cells(moved_drawn, screen, moved_drawn_out);
+    if (moved_drawn_out.size() < chosen_out->size())
+      chosen = &moved_drawn, chosen_out = &moved_drawn_out;
   }
   state_ = *chosen;
   const bool visible = screen.cursor_shape() != CursorShape::kHidden;

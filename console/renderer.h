@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/text_screen.h"
 
@@ -36,6 +37,8 @@ class Renderer {
   // Whether erases fill in the current background (bce); without it, blanks
   // are written as blanks and an erased or scrolled-in row is drawn again.
   void set_back_color_erase(bool bce) { bce_ = bce; }
+  // Whether CSI n b repeats the glyph before it (rep).
+  void set_repeat_char(bool rep) { rep_ = rep; }
   // Sent before the first frame (and again after the terminal was given
   // back for a stop) and at the give-back: the keypad mode in which keys
   // send the terminal's own key strings.
@@ -82,9 +85,20 @@ class Renderer {
   void set_pen(State& st, Attr attr, std::string& out) const;
   void put_cell(State& st, int row, int col, Cell cell, std::string& out) const;
   void append_glyph(std::uint8_t ch, std::string& out) const;
+  // After the glyph at row, col: REP for the cells after it that want the
+  // same, where that is shorter. The cells it drew.
+  int repeat_glyph(State& st, const TextScreen& screen, int row, int col, std::string& out) const;
   void clear_candidate(State& st, const TextScreen& screen, std::string& out) const;
-  void scroll_candidate(State& st, const TextScreen& screen, int region_rows, int by,
-                        std::string& out) const;
+  // Rows top..bottom moved up by `by` rows (down where negative) by the
+  // terminal, the rows brought in blank: scrolled in a region, or lines
+  // deleted and inserted, whichever costs less.
+  struct RowMove {
+    int top, bottom, by;
+  };
+  void move_rows(State& st, const TextScreen& screen, RowMove m, std::string& out) const;
+  // The row moves worth trying from st: for each shift, each run of rows the
+  // shift would bring into place, and the span from the first to the last.
+  std::vector<RowMove> row_move_candidates(const State& st, const TextScreen& screen) const;
 
   State state_;
   int cursor_visible_ = -1;  // -1: unknown
@@ -94,6 +108,7 @@ class Renderer {
   int terminal_rows_ = kRows;
   bool linux_console_ = false;
   bool bce_ = true;
+  bool rep_ = false;
   std::string keypad_on_;
   std::string keypad_off_;
   bool keypad_sent_ = false;

@@ -1,5 +1,7 @@
 #include "console/screen_output.h"
 
+#include "console/fixed_rows.h"
+
 namespace vantrel::console {
 
 namespace {
@@ -30,8 +32,13 @@ void ScreenOutput::print(std::string_view text, bool line_end, bool fit) {
   if (line_end) screen_.line_break();
 }
 
+void ScreenOutput::print_rows(const FixedRows& rows) {
+  for (const std::string& row : rows.rows()) screen_.print(row, true);
+}
+
 void ScreenOutput::set_traits(const TerminalTraits& traits) {
   renderer_.set_back_color_erase(traits.back_color_erase);
+  renderer_.set_repeat_char(traits.repeat_char);
   renderer_.set_keypad(traits.keypad_on, traits.keypad_off);
   renderer_.set_ask_cursor_shape(traits.asks_cursor_shape);
   renderer_.set_cursor_shapes(traits.sets_cursor_shape, traits.cursor_shape_reset);
@@ -57,9 +64,9 @@ void ScreenOutput::compose() {
   renderer_.render(screen_, screen_.take_bell(), pending_);
 }
 
-Sent ScreenOutput::write_pending(int wake_fd) {
+Sent ScreenOutput::write_pending(int wake_fd, Room room) {
   std::string_view rest = std::string_view(pending_).substr(sent_);
-  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1);
+  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, room);
   sent_ = pending_.size() - rest.size();
   switch (end) {
     case WriteEnd::kDone:
@@ -77,17 +84,18 @@ Sent ScreenOutput::write_pending(int wake_fd) {
   return Sent::kGone;
 }
 
-Sent ScreenOutput::send(int wake_fd) {
+Sent ScreenOutput::send(int wake_fd, Room room) {
   // The rest of a frame that a signal cut short goes out first, so that no
   // escape sequence is left half sent.
   if (sent_ < pending_.size()) {
-    const Sent rest = write_pending(wake_fd);
+    const Sent rest = write_pending(wake_fd, room);
     if (rest != Sent::kDone) return rest;
+    room = Room::kUnknown;
   }
   pending_.clear();
   sent_ = 0;
   compose();
-  return write_pending(wake_fd);
+  return write_pending(wake_fd, room);
 }
 
 void ScreenOutput::give_back(bool send_pending, int timeout_ms) {

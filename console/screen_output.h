@@ -21,11 +21,12 @@ class ScreenOutput final : public Output {
   void clear_screen() override { screen_.clear(); }
   bool move_cursor(int row, int col) override { return screen_.move_to(row, col); }
   void print(std::string_view text, bool line_end, bool fit) override;
+  void print_rows(const FixedRows& rows) override;
   void function_keys_off() override { screen_.set_function_keys(false); }
   TextScreen* edit_screen() override { return &screen_; }
   void echo_answer(std::string_view) override {}
   void set_report_mode() override { screen_.set_report_mode(true); }
-  Sent send(int wake_fd) override;
+  Sent send(int wake_fd, Room room) override;
   void invalidate() override { renderer_.invalidate(); }
   void give_back(bool send_pending, int timeout_ms) override;
   // A frame goes out when the flow waits, whatever its size.
@@ -45,7 +46,7 @@ class ScreenOutput final : public Output {
   // Puts what brings the terminal to the screen into pending_.
   void compose();
   // Writes the rest of pending_.
-  Sent write_pending(int wake_fd);
+  Sent write_pending(int wake_fd, Room room);
 
   int fd_;
   TextScreen screen_;

@@ -1,8 +1,11 @@
 #include "console/stream_output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "console/fixed_rows.h"
+#include "console/terminal.h"
 #include "console/text_screen.h"
 
 namespace vantrel::console {
@@ -94,27 +97,72 @@ void StreamOutput::print(std::string_view text, bool line_end, bool fit) {
   }
 }
 
-Sent StreamOutput::send(int wake_fd) {
-  if (sent_ < out_.size()) {
-    std::string_view rest = std::string_view(out_).substr(sent_);
+void StreamOutput::print_rows(const FixedRows& rows) {
+  const std::string_view lying = rows.stream_form();
+  if (lying.empty() || rows.rows().empty() || lying_count_ == kMaxLying) {
+    for (const std::string& row : rows.rows()) print(row, true, true);
+    return;
+  }
+  // The fit rule for the first row; the others start in column 1, where it
+  // never breaks.
+  if (static_cast<int>(rows.rows().front().size()) > kPendingWrap - col_ && col_ != 1) {
+    out_ += kLineEnd;
+  }
+  lying_[lying_count_++] = Lying{out_.size(), lying};
+  lying_bytes_ += lying.size();
+  col_ = 1;
+}
+
+std::span<iovec> StreamOutput::pending_pieces() {
+  std::size_t count = 0;
+  std::size_t skip = sent_;
+  auto add = [&](const char* data, std::size_t size) {
+    const std::size_t gone = std::min(skip, size);
+    skip -= gone;
+    if (size > gone) pieces_[count++] = iovec{const_cast<char*>(data) + gone, size - gone};
+  };
+  std::size_t from = 0;
+  for (const Lying& l : std::span(lying_).first(lying_count_)) {
+    add(out_.data() + from, l.at - from);
+    add(l.bytes.data(), l.bytes.size());
+    from = l.at;
+  }
+  add(out_.data() + from, out_.size() - from);
+  return std::span(pieces_).first(count);
+}
+
+void StreamOutput::sent_all() {
+  out_.clear();
+  lying_count_ = 0;
+  lying_bytes_ = 0;
+  sent_ = 0;
+}
+
+Sent StreamOutput::send(int wake_fd, Room room) {
+  const std::size_t total = out_.size() + lying_bytes_;
+  const bool stream_idle = sent_ == total;
+  if (sent_ < total) {
+    std::span<iovec> rest = pending_pieces();
     const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1);
-    sent_ = out_.size() - rest.size();
+    std::size_t left = 0;
+    for (const iovec& piece : rest) left += piece.iov_len;
+    sent_ = total - left;
     if (end == WriteEnd::kWoken || end == WriteEnd::kTimedOut) return Sent::kInterrupted;
     // Sent, or a reader that went away and loses the text: the script file
     // is what matters.
   }
-  out_.clear();
-  sent_ = 0;
-  return echo_ ? echo_->send(wake_fd) : Sent::kDone;
+  sent_all();
+  // The room, if found, is the terminal's, where the echo goes; after a
+  // write here, the echo waits for it again.
+  return echo_ ? echo_->send(wake_fd, stream_idle ? room : Room::kUnknown) : Sent::kDone;
 }
 
 void StreamOutput::give_back(bool send_pending, int timeout_ms) {
   // The transcript is sent even when nobody waits for a screen: it is what
   // a program that drives this one reads.
-  std::string_view rest = std::string_view(out_).substr(sent_);
+  std::span<iovec> rest = pending_pieces();
   write_waiting(fd_, rest, -1, timeout_ms);
-  out_.clear();
-  sent_ = 0;
+  sent_all();
   if (echo_) echo_->give_back(send_pending, timeout_ms);
 }
 

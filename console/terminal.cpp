@@ -1,9 +1,11 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,32 +185,62 @@ std::int64_t monotonic_ms() {
 
 }  // namespace
 
-WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms) {
+namespace {
+
+// Waits until fd takes bytes: a write on a full terminal would sleep where
+// no signal pipe is looked at. kDone: write now.
+WriteEnd wait_for_room(int fd, int wake_fd, std::int64_t deadline) {
+  pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
+  int left = -1;
+  if (deadline >= 0) left = static_cast<int>(std::max<std::int64_t>(0, deadline - monotonic_ms()));
+  const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, left);
+  if (ready < 0) return errno == EINTR ? WriteEnd::kWoken : WriteEnd::kRefused;
+  if (ready == 0) return WriteEnd::kTimedOut;
+  if (wake_fd >= 0 && fds[1].revents != 0) return WriteEnd::kWoken;
+  if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) return WriteEnd::kRefused;
+  return WriteEnd::kDone;
+}
+
+}  // namespace
+
+WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms, Room room) {
+  iovec piece{const_cast<char*>(bytes.data()), bytes.size()};
+  std::span<iovec> pieces(&piece, 1);
+  const WriteEnd end = write_waiting(fd, pieces, wake_fd, timeout_ms, room);
+  bytes = pieces.empty()
+              ? std::string_view()
+              : std::string_view(static_cast<const char*>(piece.iov_base), piece.iov_len);
+  return end;
+}
+
+WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms, Room room) {
   std::int64_t deadline = timeout_ms < 0 ? -1 : monotonic_ms() + timeout_ms;
-  while (!bytes.empty()) {
-    // Room first: a write on a full terminal would sleep where no signal
-    // pipe is looked at.
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_fd, POLLIN, 0}};
-    int left = -1;
-    if (deadline >= 0)
-      left = static_cast<int>(std::max<std::int64_t>(0, deadline - monotonic_ms()));
-    const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, left);
-    if (ready < 0) {
-      if (errno == EINTR) return WriteEnd::kWoken;
-      return WriteEnd::kRefused;
+  while (!pieces.empty() && pieces.front().iov_len == 0) pieces = pieces.subspan(1);
+  bool room_found = room == Room::kFound;
+  while (!pieces.empty()) {
+    if (!room_found) {
+      const WriteEnd wait = wait_for_room(fd, wake_fd, deadline);
+      if (wait != WriteEnd::kDone) return wait;
     }
-    if (ready == 0) return WriteEnd::kTimedOut;
-    if (wake_fd >= 0 && fds[1].revents != 0) return WriteEnd::kWoken;
-    if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) return WriteEnd::kRefused;
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    room_found = false;
+    const int count = static_cast<int>(std::min<std::size_t>(pieces.size(), IOV_MAX));
+    ssize_t n = ::writev(fd, pieces.data(), count);
     if (n < 0) {
       if (errno == EINTR) return WriteEnd::kWoken;
       if (errno == EAGAIN) continue;
       return WriteEnd::kRefused;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
     // The limit is on a reader that takes nothing: a slow one is waited for.
     if (deadline >= 0 && n > 0) deadline = monotonic_ms() + timeout_ms;
+    while (!pieces.empty() && static_cast<std::size_t>(n) >= pieces.front().iov_len) {
+      n -= static_cast<ssize_t>(pieces.front().iov_len);
+      pieces = pieces.subspan(1);
+    }
+    if (n > 0) {
+      pieces.front().iov_base = static_cast<char*>(pieces.front().iov_base) + n;
+      pieces.front().iov_len -= static_cast<std::size_t>(n);
+    }
+    while (!pieces.empty() && pieces.front().iov_len == 0) pieces = pieces.subspan(1);
   }
   return WriteEnd::kDone;
 }

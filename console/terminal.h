@@ -2,8 +2,10 @@
 // undoing, the window size, and writing bytes out whole.
 #pragma once
 
+#include <sys/uio.h>
 #include <termios.h>
 
+#include <span>
 #include <string_view>
 
 namespace vantrel::console {
@@ -74,6 +76,14 @@ enum class WriteEnd {
 // stops reading never holds the program: a signal ends the wait. timeout_ms
 // bounds each wait for room (-1: no limit): a slow reader is waited for, one
 // that takes nothing is not.
-WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms);
+// Whether a poll that looked at the signal pipe too has just found room on
+// fd: then the first write needs no wait of its own.
+enum class Room { kUnknown, kFound };
+WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms,
+                       Room room = Room::kUnknown);
+// The same for pieces lying apart, sent in order with writev(2); `pieces`
+// is left holding what was not sent.
+WriteEnd write_waiting(int fd, std::span<iovec>& pieces, int wake_fd, int timeout_ms,
+                       Room room = Room::kUnknown);
 
 }  // namespace vantrel::console

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 
 #include "console/cp437.h"
@@ -42,24 +43,44 @@ void expect_shows(const VtermScreen& term, const TextScreen& model, const std::s
   }
 }
 
+// Rows first..last of the model moved by `by` rows (down where positive),
+// as a program that redraws a list further down or up does; the rows left
+// behind are blank in the current colours.
+void move_block(TextScreen& model, int first, int last, int by) {
+  if (first > last) std::swap(first, last);
+  const TextScreen before = model;
+  const Cell blank{' ', before.attr()};
+  for (int r = first; r <= last; ++r)
+    for (int c = 1; c <= kCols; ++c) model.set_cell(r, c, blank);
+  for (int r = first; r <= last; ++r) {
+    if (r + by < 1 || r + by > kRows) continue;
+    for (int c = 1; c <= kCols; ++c) model.set_cell(r + by, c, before.at(r, c));
+  }
+}
+
+const std::regex kRepeat("\x1b\\[[0-9]*b");
+
 TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
   std::mt19937 rng(20261220);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int run = 0; run < 40; ++run) {
+  for (int run = 0; run < 48; ++run) {
     // The screen stands at the top left of a terminal of its size or taller,
-    // which erases in the current background (bce) or in its own.
+    // which erases in the current background (bce) or in its own, and has
+    // REP or not.
     const int terminal_rows = run % 2 == 0 ? kRows : kRows + 5;
     const bool bce = run % 4 < 2;
+    const bool rep = run % 8 < 4;
     TextScreen model;
     Renderer renderer;
     renderer.set_terminal_rows(terminal_rows);
     renderer.set_back_color_erase(bce);
+    renderer.set_repeat_char(rep);
     VtermScreen term(terminal_rows, kCols);
     std::string out;
     for (int frame = 0; frame < 60; ++frame) {
       const int ops = pick(1, 12);
       for (int i = 0; i < ops; ++i) {
-        switch (pick(0, 9)) {
+        switch (pick(0, 11)) {
           case 0:
             model.set_color(pick(0, 31), pick(0, 15));
             break;
@@ -87,6 +108,17 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
           case 7:
             model.set_report_mode(pick(0, 3) == 0);
             break;
+          case 8:
+            move_block(model, pick(1, kRows), pick(1, kRows), pick(-kRows + 1, kRows - 1));
+            break;
+          case 9: {
+            // Runs of one glyph, which REP may draw.
+            model.move_to(pick(1, 24), pick(1, 80));
+            model.print(std::string(static_cast<std::size_t>(pick(1, 90)),
+                                    static_cast<char>(pick(0, 3) == 0 ? 196 : pick(32, 255))),
+                        false);
+            break;
+          }
           default:
             model.print(std::string(1, static_cast<char>(pick(65, 90))), false);
             break;
@@ -103,6 +135,10 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
       if (!bce) {
         ASSERT_EQ(out.find("\x1b[K"), std::string::npos) << where;
         ASSERT_EQ(out.find("\x1b[2J"), std::string::npos) << where;
+      }
+      // A terminal without REP would show its parameters as text.
+      if (!rep) {
+        ASSERT_FALSE(std::regex_search(out, kRepeat)) << where;
       }
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -144,6 +180,55 @@ TEST(Renderer, ScrollOfTheTextWindowUsesTheTerminalsScrolling) {
   term.feed(out);
   expect_shows(term, model, "after scroll");
   EXPECT_LT(out.size(), 60u) << "a redraw of 23 rows would be far larger";
+}
+
+TEST(Renderer, BlocksOfRowsMovedEitherWayAreMovedByTheTerminal) {
+  struct Case {
+    const char* name;
+    int first, last, by;  // rows first..last moved down by `by`
+  };
+  const Case cases[] = {
+      {"the window down by 3", 1, 21, 3},
+      {"the window up by 7", 8, 24, -7},
+      {"a block in the middle up by 2", 8, 15, -2},
+      {"a block in the middle down by 5", 3, 10, 5},
+      {"the rows to the bottom up by 1", 10, 25, -1},
+      {"the rows to the bottom down by 4", 9, 21, 4},
+      {"half the screen down by 12", 1, 12, 12},
+  };
+  for (const Case& c : cases) {
+    for (const int terminal_rows : {kRows, kRows + 5}) {
+      for (const bool bce : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(terminal_rows) + " rows" +
+                     (bce ? "" : ", no bce"));
+        TextScreen model;
+        model.set_function_keys(false);
+        for (int r = 1; r <= kRows; ++r) {
+          model.set_color(r % 15 + 1, r % 8);
+          model.move_to(r, 1);
+          model.print(
+              "row " + std::to_string(r) + " " + std::string(60, static_cast<char>('a' + r)),
+              false);
+        }
+        Renderer renderer;
+        renderer.set_terminal_rows(terminal_rows);
+        renderer.set_back_color_erase(bce);
+        VtermScreen term(terminal_rows, kCols);
+        std::string out;
+        renderer.render(model, false, out);
+        term.feed(out);
+        move_block(model, c.first, c.last, c.by);
+        out.clear();
+        renderer.render(model, false, out);
+        term.feed(out);
+        expect_shows(term, model, c.name);
+        // Drawing again even the fewest rows moved would take over 300 bytes;
+        // without bce the rows left blank are written as blanks.
+        const std::size_t blanks = bce ? 0 : static_cast<std::size_t>(std::abs(c.by)) * kCols;
+        EXPECT_LT(out.size(), 100u + blanks) << c.name;
+      }
+    }
+  }
 }
 
 TEST(Renderer, BellAndRestore) {

@@ -1,7 +1,8 @@
-// A bound on the bytes that bring a terminal from one frame to the next by
-// writing cells: only the cells whose look changed are written, in reading
-// order, each move of the cursor and each change of colours at its
-// cheapest. A blank's foreground and blink cannot be seen, so they never
+// The fewest bytes that bring a terminal from one frame to the next by
+// writing cells alone (no erase of lines, no scroll, so not a bound on what
+// a terminal can be sent): only the cells whose look changed are written,
+// in reading order, each move of the cursor and each change of colours at
+// its cheapest. A blank's foreground and blink cannot be seen, so they never
 // count. It writes the bytes, so that an emulator can check them.
 #pragma once
 
@@ -12,11 +13,11 @@
 
 namespace vantrel::bench {
 
-class LowerBound {
+class ChangedCells {
  public:
   // With allow_clear, each frame may also start with one erase of the whole
   // screen (SGR to a background and ESC [ 2 J), whichever is cheaper.
-  explicit LowerBound(bool allow_clear) : allow_clear_(allow_clear) {}
+  explicit ChangedCells(bool allow_clear) : allow_clear_(allow_clear) {}
 
   // The bytes that draw frame.
   std::string draw(const Frame& frame);

@@ -1,4 +1,4 @@
-#include "bench/lower_bound.h"
+#include "bench/changed_cells.h"
 
 #include <initializer_list>
 #include <map>
@@ -40,7 +40,7 @@ void add_param(std::string& params, const std::string& p) {
 
 }  // namespace
 
-void LowerBound::set_pen(State& st, const FrameCell& want, std::string& out) const {
+void ChangedCells::set_pen(State& st, const FrameCell& want, std::string& out) const {
   const Pen& p = st.pen;
   const bool blank = is_blank(want.ch);
   if (p.known && p.bg == want.bg && (blank || (p.fg == want.fg && p.blink == want.blink))) return;
@@ -68,8 +68,8 @@ void LowerBound::set_pen(State& st, const FrameCell& want, std::string& out) con
   st.pen = next;
 }
 
-std::string LowerBound::horizontal(const State& st, const Frame& frame, int row, int col, int dr,
-                                   bool before_glyph) const {
+std::string ChangedCells::horizontal(const State& st, const Frame& frame, int row, int col, int dr,
+                                     bool before_glyph) const {
   const int from = st.col;
   if (col == from) {
     // A glyph in column 80 would wrap first: a move on the spot stops that.
@@ -98,8 +98,8 @@ std::string LowerBound::horizontal(const State& st, const Frame& frame, int row,
   return best;
 }
 
-void LowerBound::move(State& st, const Frame& frame, int row, int col, bool before_glyph,
-                      std::string& out) const {
+void ChangedCells::move(State& st, const Frame& frame, int row, int col, bool before_glyph,
+                        std::string& out) const {
   std::string best = cursor_position(row, col);
   if (st.row != 0) {
     if (!st.pending_wrap && row == st.row && col == st.col) return;
@@ -123,7 +123,7 @@ void LowerBound::move(State& st, const Frame& frame, int row, int col, bool befo
   st.pending_wrap = false;
 }
 
-void LowerBound::draw_cells(State& st, const Frame& frame, std::string& out) const {
+void ChangedCells::draw_cells(State& st, const Frame& frame, std::string& out) const {
   for (int r = 1; r <= kFrameRows; ++r) {
     for (int c = 1; c <= kFrameCols; ++c) {
       const int i = index(r, c);
@@ -148,7 +148,7 @@ void LowerBound::draw_cells(State& st, const Frame& frame, std::string& out) con
   }
 }
 
-void LowerBound::erase_screen(State& st, const Frame& frame, std::string& out) const {
+void ChangedCells::erase_screen(State& st, const Frame& frame, std::string& out) const {
   // In the background most blanks of the frame have.
   std::map<int, int> blanks;
   for (const FrameCell& cell : frame.cells)
@@ -164,7 +164,7 @@ void LowerBound::erase_screen(State& st, const Frame& frame, std::string& out) c
   st.known.fill(true);
 }
 
-std::string LowerBound::draw(const Frame& frame) {
+std::string ChangedCells::draw(const Frame& frame) {
   State plain = state_;
   std::string out;
   draw_cells(plain, frame, out);

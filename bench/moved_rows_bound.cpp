@@ -1,0 +1,168 @@
+#include "bench/moved_rows_bound.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "tests/support/vterm_screen.h"
+
+namespace vantrel::bench {
+
+namespace {
+
+constexpr int kBlankSource = 0;  // a row brought in blank, in any background
+
+bool is_blank(char32_t ch) {
+  return ch == U' ';
+}
+
+// The cells of new row `row` as a row of the old frame shows them.
+struct RowSource {
+  const Frame* old = nullptr;  // nullptr: a blank row
+  int old_row = 0;
+  int blank_bg = 0;
+};
+
+bool changed(const Frame& frame, int row, int col, const RowSource& src) {
+  const FrameCell& want = frame.at(row, col);
+  if (!src.old) return !(is_blank(want.ch) && want.bg == src.blank_bg);
+  return !looks_same(src.old->at(src.old_row, col), want);
+}
+
+bool same_colours(const FrameCell& a, const FrameCell& b) {
+  return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
+}
+
+std::size_t glyph_bytes(char32_t ch) {
+  return testing::utf8(ch).size();
+}
+
+// The cost of the glyphs and the moves of one row, with colour changes
+// between its own glyphs; what the row hands on is left to the caller.
+// free_col: where the cursor already stands in this row (0: elsewhere).
+std::size_t row_cost(const Frame& frame, int row, const RowSource& src, bool repeat, int free_col) {
+  std::size_t cost = 0;
+  const FrameCell* last_glyph = nullptr;
+  for (int c = 1; c <= kFrameCols;) {
+    if (!changed(frame, row, c, src)) {
+      ++c;
+      continue;
+    }
+    if (c > 1 && c != free_col) cost += 1;  // a move to the run
+    for (; c <= kFrameCols && changed(frame, row, c, src);) {
+      const FrameCell& cell = frame.at(row, c);
+      if (is_blank(cell.ch)) {
+        ++c;
+        continue;
+      }
+      if (last_glyph && !same_colours(*last_glyph, cell)) cost += 4;
+      last_glyph = &cell;
+      int k = 1;
+      while (c + k <= kFrameCols && changed(frame, row, c + k, src) && frame.at(row, c + k) == cell)
+        ++k;
+      const std::size_t each = glyph_bytes(cell.ch);
+      cost += repeat ? std::min(each * k, each + 4) : each * k;
+      c += k;
+    }
+  }
+  return cost;
+}
+
+}  // namespace
+
+std::size_t MovedRowsBound::count(const Frame& frame) {
+  // The cheapest source for each new row from each old row, and from blank
+  // rows of each background.
+  // The cursor the previous frame left visible stands where a run may start.
+  const bool cursor_known = have_previous_ && previous_.cursor != FrameCursor::kHidden;
+  auto free_col = [&](int row) {
+    return cursor_known && previous_.cursor_row == row ? previous_.cursor_col : 0;
+  };
+  std::array<std::size_t, kFrameRows + 1> blank_cost{};
+  std::array<RowSource, kFrameRows + 1> blank_src{};
+  for (int r = 1; r <= kFrameRows; ++r) {
+    blank_cost[r] = SIZE_MAX;
+    for (int bg = 0; bg < 8; ++bg) {
+      const RowSource src{nullptr, 0, bg};
+      const std::size_t cost = row_cost(frame, r, src, repeat_, free_col(r));
+      if (cost < blank_cost[r]) blank_cost[r] = cost, blank_src[r] = src;
+    }
+  }
+  // best[i][j]: new rows 1..i placed, old rows 1..j used up.
+  const int old_rows = have_previous_ ? kFrameRows : 0;
+  std::array<std::array<std::size_t, kFrameRows + 1>, kFrameRows + 1> best{};
+  std::array<std::array<int, kFrameRows + 1>, kFrameRows + 1> from{};  // the old row, or 0
+  for (int i = 0; i <= kFrameRows; ++i) {
+    for (int j = 0; j <= old_rows; ++j) {
+      if (i == 0) {
+        best[i][j] = 0;
+        from[i][j] = -1;  // old rows skipped
+        continue;
+      }
+      best[i][j] = best[i - 1][j] + blank_cost[i];
+      from[i][j] = kBlankSource;
+      if (j > 0 && best[i][j - 1] < best[i][j]) best[i][j] = best[i][j - 1], from[i][j] = -1;
+      if (j > 0) {
+        const std::size_t take =
+            best[i - 1][j - 1] +
+            row_cost(frame, i, RowSource{&previous_, j, 0}, repeat_, free_col(i));
+        if (take < best[i][j]) best[i][j] = take, from[i][j] = j;
+      }
+    }
+  }
+  std::array<RowSource, kFrameRows + 1> source{};
+  for (int i = kFrameRows, j = old_rows; i > 0;) {
+    if (from[i][j] == -1) {
+      --j;
+    } else if (from[i][j] == kBlankSource) {
+      source[i] = blank_src[i];
+      --i;
+    } else {
+      source[i] = RowSource{&previous_, j, 0};
+      --i, --j;
+    }
+  }
+
+  // Over the frame: the rows' own costs, a colour carried from row to row,
+  // the backgrounds of changed blanks, a run at column 1 going on from a
+  // change at column 80 above, the cursor's place at the end.
+  std::size_t total = best[kFrameRows][old_rows];
+  int end_row = cursor_known ? previous_.cursor_row : 0, end_col = 0;
+  if (cursor_known) end_col = previous_.cursor_col;
+  const FrameCell* last_glyph = nullptr;
+  std::set<int> blank_backgrounds;
+  for (int r = 1; r <= kFrameRows; ++r) {
+    const bool row_changes = changed(frame, r, 1, source[r]);
+    const bool goes_on = r > 1 && changed(frame, r - 1, kFrameCols, source[r - 1]);
+    if (row_changes && !goes_on && free_col(r) != 1) total += 1;
+    bool first_glyph_of_row = true;
+    for (int c = 1; c <= kFrameCols; ++c) {
+      if (!changed(frame, r, c, source[r])) continue;
+      end_row = r, end_col = c + 1;
+      const FrameCell& cell = frame.at(r, c);
+      if (is_blank(cell.ch)) {
+        blank_backgrounds.insert(cell.bg);
+        continue;
+      }
+      if (first_glyph_of_row && last_glyph && !same_colours(*last_glyph, cell)) total += 4;
+      first_glyph_of_row = false;
+      last_glyph = &cell;
+    }
+  }
+  total += blank_backgrounds.size();
+  const bool visible = frame.cursor != FrameCursor::kHidden;
+  if (visible != visible_) total += 6;
+  // After a glyph in column 80 the cursor may stand there or on the next row.
+  const bool placed = end_row == frame.cursor_row && end_col == frame.cursor_col;
+  const bool wrapped = end_col == kFrameCols + 1 &&
+                       ((end_row == frame.cursor_row && frame.cursor_col == kFrameCols) ||
+                        (end_row + 1 == frame.cursor_row && frame.cursor_col == 1));
+  if (visible && !placed && !wrapped) total += 1;
+  visible_ = visible;
+  if (frame.bell) total += 1;
+  previous_ = frame;
+  have_previous_ = true;
+  return total;
+}
+
+}  // namespace vantrel::bench

@@ -1,0 +1,39 @@
+// A bound that no drawing can go below, counted rather than written: each
+// frame is reached from the previous one with rows taken from any old row
+// for free (a scroll, or lines inserted and deleted: in order, none used
+// twice) or from a blank row, and then every remaining change at the least
+// it could cost:
+// - a changed glyph its UTF-8 bytes; with REP, a run of k equal glyphs at
+//   most one glyph's bytes and 4 (ESC [ n b);
+// - changed blanks 1 byte for each background they need over the frame;
+// - 1 byte of cursor move before each run of changed cells that does not go
+//   on from the previous run (a run at column 1 may go on from column 80);
+// - 4 bytes for each change of colours between changed glyphs after the
+//   frame's first; 6 for each change of the cursor's visibility; 1 per bell.
+// The rows are aligned by dynamic programming over each row's own cost;
+// what crosses rows (the colours carried on, the backgrounds of blanks) is
+// then counted on the alignment found.
+#pragma once
+
+#include <cstddef>
+
+#include "bench/frame.h"
+
+namespace vantrel::bench {
+
+class MovedRowsBound {
+ public:
+  // repeat: the terminal has REP.
+  explicit MovedRowsBound(bool repeat) : repeat_(repeat) {}
+
+  // The least bytes that bring the terminal from the previous frame to frame.
+  std::size_t count(const Frame& frame);
+
+ private:
+  bool repeat_;
+  bool have_previous_ = false;
+  Frame previous_;
+  bool visible_ = true;  // a terminal starts with its cursor shown
+};
+
+}  // namespace vantrel::bench
