@@ -485,9 +485,27 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
 }
 
 void Renderer::restore(const TextScreen& screen, std::string& out) {
-  move(state_, screen, screen.row(), std::min(screen.col(), kCols), out);
-  out += kPenReset;
-  state_.pen = -1;
+  const int row = screen.row();
+  const int col = std::min(screen.col(), kCols);
+  const Cell under = screen.at(row, col);
+  if (is_blank(under.ch)) {
+    // rxvt-unicode draws the cursor in the terminal's default colours: on a
+    // blank erased in black it is black on black, no cursor at all. The
+    // blank under it is written again in the default colours, as the shell
+    // will write there next.
+    move(state_, screen, row, col, out);
+    out += kPenReset;
+    state_.pen = -1;
+    out += ' ';
+    state_.cells[row - 1][col - 1] = Shown{' ', kUnknown};
+    out += cursor_position(row, col);
+    state_.row = row;
+    state_.col = col;
+  } else {
+    move(state_, screen, row, col, out);
+    out += kPenReset;
+    state_.pen = -1;
+  }
   if (!sets_shape_) {
     // The shape was never touched.
   } else if (found_shape_ >= 0 && !linux_console_) {

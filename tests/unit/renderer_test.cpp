@@ -315,6 +315,32 @@ TEST(Renderer, KeypadModeAndTheCursorShapeFoundAreGivenBack) {
   EXPECT_EQ(out.rfind("\x1b[?1h\x1b=", 0), 0u) << out;
 }
 
+TEST(Renderer, TheGiveBackLeavesABlankUnderTheCursorInTheDefaultColours) {
+  // A terminal that draws its cursor in the default colours must not find
+  // it on a blank erased in black; a glyph under the cursor stays as it is.
+  for (const bool glyph : {false, true}) {
+    SCOPED_TRACE(glyph ? "a glyph under the cursor" : "a blank under the cursor");
+    TextScreen model;
+    model.set_color(10, 0);
+    model.clear();
+    if (glyph) {
+      model.print("x", false);
+      model.move_to(1, 1);
+    }
+    Renderer renderer;
+    VtermScreen term(kRows, kCols);
+    std::string out;
+    renderer.render(model, false, out);
+    renderer.restore(model, out);
+    term.feed(out);
+    EXPECT_EQ(term.cell(1, 1).bg, glyph ? 0 : -1);
+    EXPECT_EQ(term.cell(1, 2).bg, 0) << "the rest keeps its colours";
+    EXPECT_EQ(term.cursor_row(), 1);
+    EXPECT_EQ(term.cursor_col(), 1);
+    EXPECT_TRUE(term.cursor_visible());
+  }
+}
+
 TEST(Renderer, CursorShapeSequencesSuitTheTerminal) {
   struct Case {
     bool linux_console;
