@@ -14,6 +14,17 @@ std::optional<Terminfo> machine_entry(const char* term) {
   return load_terminfo(term, env);
 }
 
+// The traits of this machine's entry for term; a failure when it has none
+// (ncurses-term brings the entries the tests read).
+std::optional<TerminalTraits> traits_of(const char* term, TerminalPlace place) {
+  const std::optional<Terminfo> entry = machine_entry(term);
+  if (!entry) {
+    ADD_FAILURE() << "no entry for " << term << " on this machine (ncurses-term)";
+    return std::nullopt;
+  }
+  return terminal_traits(entry, place);
+}
+
 std::optional<Key> key_for(const TerminalTraits& traits, std::string_view sequence) {
   for (const TerminalKey& k : traits.keys)
     if (k.sequence == sequence) return k.key;
@@ -45,12 +56,9 @@ TEST(TerminalTraits, WhatEachTerminalsEntryGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    const std::optional<Terminfo> entry = machine_entry(c.term);
-    if (!entry) {
-      ADD_FAILURE() << "no entry for " << c.term << " on this machine (ncurses-term)";
-      continue;
-    }
-    const TerminalTraits traits = terminal_traits(entry, c.place);
+    const std::optional<TerminalTraits> found = traits_of(c.term, c.place);
+    if (!found) continue;
+    const TerminalTraits& traits = *found;
     EXPECT_EQ(traits.back_color_erase, c.bce);
     EXPECT_EQ(traits.asks_cursor_shape, c.asks_shape);
     EXPECT_EQ(key_for(traits, "\x1b[P").has_value(), !c.pause_key);
@@ -89,12 +97,9 @@ TEST(TerminalTraits, TheCursorShapeIsSetOnlyWhereTheEntrySaysHow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    const std::optional<Terminfo> entry = machine_entry(c.term);
-    if (!entry) {
-      ADD_FAILURE() << "no entry for " << c.term << " on this machine (ncurses-term)";
-      continue;
-    }
-    const TerminalTraits traits = terminal_traits(entry, c.place);
+    const std::optional<TerminalTraits> found = traits_of(c.term, c.place);
+    if (!found) continue;
+    const TerminalTraits& traits = *found;
     EXPECT_EQ(traits.sets_cursor_shape, c.sets);
     EXPECT_EQ(traits.cursor_shape_reset, c.reset);
   }
