@@ -21,7 +21,7 @@ struct TextPiece {
 };
 
 // The pieces of a file's bytes. CR LF, a lone LF and a lone CR each end a
-// line; the DOS end-of-file mark (byte 26) ends the text, so that a record
+// line; the end-of-file mark (byte 26) ends the text, so that a record
 // appended behind it is not shown. With colors=false no kColor piece is made.
 std::vector<TextPiece> read_ansi_text(std::string_view bytes, bool colors);
 

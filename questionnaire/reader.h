@@ -5,7 +5,7 @@
 //
 // How a line is read (what the BBS does, and choices where that is not known):
 // - Lines end with LF or CR LF; the last line may lack its end. A lone CR
-//   inside a line is an ordinary byte. A last line that holds only the DOS
+//   inside a line is an ordinary byte. A last line that holds only the
 //   end-of-file mark (byte 26) is no command.
 // - Leading and trailing blanks (spaces and tabs) are ignored; whether the
 //   line was indented with a tab is kept, since one compatible BBS skips
