@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,12 +55,7 @@ int main(int argc, char** argv) {
       break;
   }
   // A terminal that cannot draw the screen gets a clear word instead of garbage.
-  const bool draws_screen = isatty(STDOUT_FILENO) == 1 || isatty(STDIN_FILENO) == 1;
-  if (draws_screen && vantrel::app::terminal_lacks_screen(std::getenv("TERM"))) {
-    std::fputs("vantrel: needs a colour terminal of at least 80x25 (set TERM, e.g. TERM=xterm)\n",
-               stderr);
-    return 1;
-  }
+  if (vantrel::app::refuse_terminal_without_screen()) return 1;
   vantrel::console::Console console;
   vantrel::script::ScriptFile script;
   vantrel::app::guard_against_crashes(console, script);

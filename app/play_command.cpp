@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <memory>
-#include <new>
 
 #include "app/arguments.h"
 #include "app/crash_guard.h"
 #include "app/file_bytes.h"
+#include "app/run.h"
 #include "console/console.h"
 #include "console/field_input.h"
-#include "console/report.h"
 #include "questionnaire/answers_file.h"
 #include "questionnaire/player.h"
 #include "script/script_file.h"
@@ -25,9 +23,6 @@ namespace {
 using console::EndReason;
 using console::ProgramEnd;
 
-// Held while the script runs and given back when the heap refuses, so that
-// the end has room to work in.
-constexpr std::size_t kHeapReserve = 64 * 1024;
 constexpr std::uint8_t kCtrlC = 3;
 
 // The player's console: the program's own, with its break check, its key
@@ -62,23 +57,6 @@ questionnaire::ClockTime clock_now() {
                                   local.tm_hour, local.tm_min};
 }
 
-// The end of the run: a break report where a person sees it, a key awaited
-// below what the script left on the screen, the console given back.
-void end_play(console::Console& c, const ProgramEnd& end) {
-  c.begin_end();
-  const bool nobody_waits =
-      end.reason == EndReason::kTerminate || end.reason == EndReason::kHangUp || !c.started();
-  if (nobody_waits) {
-    c.give_back(false);
-    return;
-  }
-  if (end.reason == EndReason::kBreak) console::show_break_report(c);
-  if (end.reason == EndReason::kFailure && end.failure)
-    console::show_failure_report(c, *end.failure, end.line);
-  console::await_report_key(c);
-  c.give_back(!c.nobody_there());
-}
-
 }  // namespace
 
 int run_play(const std::vector<std::string>& args) {
@@ -93,12 +71,7 @@ int run_play(const std::vector<std::string>& args) {
                  std::strerror(script.error));
     return kPlayUnplayed;
   }
-  const bool draws_screen = isatty(STDOUT_FILENO) == 1 || isatty(STDIN_FILENO) == 1;
-  if (draws_screen && terminal_lacks_screen(std::getenv("TERM"))) {
-    std::fputs("vantrel: needs a colour terminal of at least 80x25 (set TERM, e.g. TERM=xterm)\n",
-               stderr);
-    return kPlayUnplayed;
-  }
+  if (refuse_terminal_without_screen()) return kPlayUnplayed;
   const std::string answers_path =
       parsed.answers.empty() ? questionnaire::default_answers_path(parsed.script) : parsed.answers;
   questionnaire::AnswersFile answers;
@@ -118,28 +91,13 @@ int run_play(const std::vector<std::string>& args) {
   console::Console c;
   script::ScriptFile no_script;  // the player writes no script
   guard_against_crashes(c, no_script);
-  ProgramEnd end;
-  {
-    std::unique_ptr<char[]> reserve;
-    try {
-      reserve.reset(new char[kHeapReserve]);
-      c.start();
-      PlayerConsole caller_console(c);
-      questionnaire::Player player(script.bytes, options, caller_console, answers);
-      player.run();
-      end.line = c.current_line();
-    } catch (const ProgramEnd& thrown) {
-      end = thrown;
-    } catch (const std::bad_alloc&) {
-      reserve.reset();
-      end = ProgramEnd{EndReason::kFailure, console::Failure::kOutOfMemory, c.current_line()};
-    }
-    try {
-      end_play(c, end);
-    } catch (const std::bad_alloc&) {
-      c.give_back(false);
-    }
-  }
+  const ProgramEnd end = run_guarded(c, [&] {
+    PlayerConsole caller_console(c);
+    questionnaire::Player player(script.bytes, options, caller_console, answers);
+    player.run();
+  });
+  // A key is awaited below what the script left on the screen.
+  show_end(c, end, std::nullopt, true);
   unguard();
   return end.reason == EndReason::kQuit ? kPlayFinished : kPlayCutOff;
 }

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "app/arguments.h"
 #include "builder/session.h"
 #include "console/report.h"
 
@@ -66,22 +68,13 @@ void tell_standard_error(console::Failure failure, int line) {
   }
 }
 
-}  // namespace
-
-void end_run(console::Console& c, script::ScriptFile& script, const ProgramEnd& end) {
+void end_shown(console::Console& c, const ProgramEnd& end, script::FileResult closed,
+               bool always_wait) {
   c.begin_end();
-  // The script first, before anything more is written to a terminal that
-  // may never take it: every confirmed line reaches the disk.
-  const script::FileResult closed = script.close_all();
-  if (!c.started()) {
-    // The run ended before the console could show anything (a heap too
-    // small to start in): standard error says why.
-    if (end.failure) tell_standard_error(*end.failure, end.line);
-    if (closed) tell_standard_error(*closed, end.line);
-    c.give_back(false);
-    return;
-  }
-  if (end.reason == EndReason::kTerminate || end.reason == EndReason::kHangUp) {
+  if (!c.started() || end.reason == EndReason::kTerminate || end.reason == EndReason::kHangUp) {
+    // Nobody waits for a report; a console never started (a heap too small
+    // to start in) could not show it either.
+    if (!c.started() && end.failure) tell_standard_error(*end.failure, end.line);
     if (closed) tell_standard_error(*closed, end.line);
     c.give_back(false);
     return;
@@ -99,46 +92,69 @@ void end_run(console::Console& c, script::ScriptFile& script, const ProgramEnd& 
     console::show_failure_report(c, *closed, end.line);
     reported = true;
   }
-  if (reported) console::await_report_key(c);
+  if (reported || always_wait) console::await_report_key(c);
   c.give_back(!c.nobody_there());
 }
 
-int run_and_end(console::Console& c, script::ScriptFile& script) {
+}  // namespace
+
+ProgramEnd run_guarded(console::Console& c, const std::function<void()>& body) {
   ProgramEnd end;
-  {
-    ConsoleDevice device(c);
-    try {
-      g_reserve = new (std::nothrow) char[kHeapReserve];
-      if (g_reserve != nullptr) std::set_new_handler(on_heap_refused);
-      c.start();
-      script.set_console_sink(std::ref(device));
-      builder::Session session(c, script);
-      builder::run_builder(session);
-      end.line = c.current_line();
-    } catch (const ProgramEnd& thrown) {
-      end = thrown;
-    } catch (const std::bad_alloc&) {
-      end = ProgramEnd{EndReason::kFailure, console::Failure::kOutOfMemory, c.current_line()};
-    }
-    std::set_new_handler(nullptr);
-    delete[] g_reserve;
-    g_reserve = nullptr;
-    try {
-      end_run(c, script, end);
-    } catch (const std::bad_alloc&) {
-      // The end itself ran out of room (a frame needs the heap): the script
-      // is closed by now; the report goes out as plain text, and the
-      // terminal gets its settings back.
-      const console::FailureText report =
-          console::failure_line(static_cast<int>(console::Failure::kOutOfMemory), end.line);
-      c.write_in_emergency("\r\n");
-      c.write_in_emergency(report.view());
-      c.write_in_emergency("\r\n");
-      c.give_back(false);
-    }
-    script.set_console_sink(nullptr);
+  try {
+    g_reserve = new (std::nothrow) char[kHeapReserve];
+    if (g_reserve != nullptr) std::set_new_handler(on_heap_refused);
+    c.start();
+    body();
+    end.line = c.current_line();
+  } catch (const ProgramEnd& thrown) {
+    end = thrown;
+  } catch (const std::bad_alloc&) {
+    end = ProgramEnd{EndReason::kFailure, console::Failure::kOutOfMemory, c.current_line()};
   }
+  std::set_new_handler(nullptr);
+  delete[] g_reserve;
+  g_reserve = nullptr;
+  return end;
+}
+
+void show_end(console::Console& c, const ProgramEnd& end, script::FileResult closed,
+              bool always_wait) {
+  try {
+    end_shown(c, end, closed, always_wait);
+  } catch (const std::bad_alloc&) {
+    // The end itself ran out of room (a frame needs the heap): the report
+    // goes out as plain text, and the terminal gets its settings back.
+    const console::FailureText report =
+        console::failure_line(static_cast<int>(console::Failure::kOutOfMemory), end.line);
+    c.write_in_emergency("\r\n");
+    c.write_in_emergency(report.view());
+    c.write_in_emergency("\r\n");
+    c.give_back(false);
+  }
+}
+
+int run_and_end(console::Console& c, script::ScriptFile& script) {
+  ConsoleDevice device(c);
+  const ProgramEnd end = run_guarded(c, [&] {
+    script.set_console_sink(std::ref(device));
+    builder::Session session(c, script);
+    builder::run_builder(session);
+  });
+  c.begin_end();
+  // The script first, before anything more is written to a terminal that
+  // may never take it: every confirmed line reaches the disk.
+  const script::FileResult closed = script.close_all();
+  show_end(c, end, closed, false);
+  script.set_console_sink(nullptr);
   return 0;
+}
+
+bool refuse_terminal_without_screen() {
+  const bool draws_screen = isatty(STDOUT_FILENO) == 1 || isatty(STDIN_FILENO) == 1;
+  if (!draws_screen || !terminal_lacks_screen(std::getenv("TERM"))) return false;
+  std::fputs("vantrel: needs a colour terminal of at least 80x25 (set TERM, e.g. TERM=xterm)\n",
+             stderr);
+  return true;
 }
 
 }  // namespace vantrel::app
