@@ -45,7 +45,6 @@ void Console::start() {
   const char* lang = std::getenv("LANG");
   utf8_ = locale_is_utf8(lc_all, lc_ctype, lang);
   if (!utf8_) input_charset_ = InputCharset::open(locale_codeset(lc_all, lc_ctype, lang));
-  decoder_ = fresh_decoder();
   if (terminal_.screen_fd() >= 0) {
     const char* term = std::getenv("TERM");
     const bool linux_console = term != nullptr && std::string_view(term) == "linux";
@@ -58,7 +57,6 @@ void Console::start() {
                              .inside_gnu_screen = gnu_screen != nullptr && *gnu_screen != '\0',
                              .linux_console = linux_console});
     terminal_keys_ = traits.keys;
-    decoder_ = fresh_decoder();
     screen_out_.emplace(terminal_.screen_fd(), utf8_, linux_console, terminal_.window_size());
     screen_out_->set_traits(traits);
   }
@@ -68,6 +66,7 @@ void Console::start() {
     stream_out_.emplace(STDOUT_FILENO, screen_out_ ? &*screen_out_ : nullptr);
     out_ = &*stream_out_;
   }
+  decoder_ = fresh_decoder();
   input_.reserve(kInputBlock);
 }
 
@@ -268,8 +267,7 @@ Console::Fill Console::fill_queue(bool block) {
         decoder_.expire(now_ms(), events_);
         break;
       case Wake::kReady: {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        const ssize_t n = read_terminal();
         if (n < 0 && errno == EINTR) return Fill::kInterrupted;
         if (n < 0 && errno == EAGAIN) continue;
         if (n <= 0) {
@@ -277,13 +275,20 @@ Console::Fill Console::fill_queue(bool block) {
           note_hang_up();
           return Fill::kInterrupted;
         }
-        decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
         break;
       }
     }
     const bool got = take_events();
     if (got || !block) return Fill::kGotInput;
   }
+}
+
+ssize_t Console::read_terminal() {
+  char buffer[4096];
+  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0)
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+  return n;
 }
 
 bool Console::take_events() {
@@ -318,10 +323,7 @@ void Console::await_answers(int limit_ms) {
     if (left <= 0) return;
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (poll(&in, 1, static_cast<int>(left)) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) return;
-    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+    if (read_terminal() <= 0) return;
     take_events();
   }
 }

@@ -6,6 +6,8 @@
 // ProgramEnd, which only the program's entry catches.
 #pragma once
 
+#include <sys/types.h>
+
 #include <deque>
 #include <optional>
 #include <string>
@@ -113,6 +115,8 @@ class Console {
   // A termination signal or a lost terminal: the run ends (or, while it is
   // already ending, its waits are cut short).
   void end_by(EndReason reason);
+  // Reads what the terminal sent into the decoder; read(2)'s result.
+  ssize_t read_terminal();
   // Takes the decoded events: keys to the queue, breaks noted, the
   // terminal's answers to the screen. Whether a key or a break came.
   bool take_events();

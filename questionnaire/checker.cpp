@@ -260,6 +260,14 @@ void Checker::check_if(const Command& command) {
   }
 }
 
+void Checker::check_no_third_parameter(const Command& command, std::string_view word) {
+  if (command.parameter_count <= 2) return;
+  add(command.line, Severity::kWarning,
+      std::string(word) + "'s third parameter " + shown(command.parameter(2)) +
+          " belongs to another BBS package's dialect and what RemoteAccess does with it "
+          "is not known; remove it");
+}
+
 void Checker::check_command(const Command& command) {
   const std::size_t line = command.line;
   switch (command.word) {
@@ -277,11 +285,7 @@ void Checker::check_command(const Command& command) {
                 " is not a number from 1 to 255, the longest answers RemoteAccess reads; "
                 "give one");
       note_set(check_variable(command, command.parameter(1)));
-      if (command.parameter_count > 2)
-        add(line, Severity::kWarning,
-            "Ask's third parameter " + shown(command.parameter(2)) +
-                " belongs to another BBS package's dialect and what RemoteAccess does with it "
-                "is not known; remove it");
+      check_no_third_parameter(command, "Ask");
       break;
     }
     case Word::kGetChoice: {
@@ -299,11 +303,7 @@ void Checker::check_command(const Command& command) {
         break;
       }
       note_set(check_variable(command, command.parameter(1)));
-      if (command.parameter_count > 2)
-        add(line, Severity::kWarning,
-            "GetChoice's third parameter " + shown(command.parameter(2)) +
-                " belongs to another BBS package's dialect and what RemoteAccess does with it "
-                "is not known; remove it");
+      check_no_third_parameter(command, "GetChoice");
       break;
     }
     case Word::kAssign:

@@ -80,6 +80,8 @@ class Checker {
   void note_set(std::optional<std::uint32_t> variable);
   void note_read(const Command& command, std::optional<std::uint32_t> variable);
   void check_if(const Command& command);
+  // Ask and GetChoice take two parameters; a third is another dialect's.
+  void check_no_third_parameter(const Command& command, std::string_view word);
   void check_display(const Command& command);
 
   std::vector<Diagnostic> diagnostics_;
