@@ -248,7 +248,11 @@ Console::Fill Console::fill_queue(bool block) {
     // The look for keys typed ahead looks for room on the screen too, so
     // that the frame that follows needs no wait of its own.
     Room room = Room::kUnknown;
-    Wake wake = wait_readable(STDIN_FILENO, 0, block && !drew ? &room : nullptr);
+    Wake wake = Wake::kTimeout;
+    // After a read that brought one key the next is seldom there yet: the
+    // frame goes out without a look, and the wait below is the only one.
+    if (!block || (!drew && typed_ahead_))
+      wake = wait_readable(STDIN_FILENO, 0, block && !drew ? &room : nullptr);
     if (wake == Wake::kTimeout && block) {
       // Keys typed ahead are all taken in before the screen is drawn once.
       if (!drew) {
@@ -288,6 +292,7 @@ ssize_t Console::read_terminal() {
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0)
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+  typed_ahead_ = events_.size() > 1;
   return n;
 }
 

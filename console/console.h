@@ -134,6 +134,7 @@ class Console {
   std::string input_;  // redirected input read ahead
   std::size_t input_pos_ = 0;
   bool input_ended_ = false;
+  bool typed_ahead_ = false;  // the last read of the terminal brought several keys
   bool utf8_ = true;
   std::optional<InputCharset> input_charset_;  // typed bytes in a locale other than UTF-8
   std::vector<TerminalKey> terminal_keys_;     // the key strings of the terminal's entry

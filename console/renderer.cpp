@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -83,6 +85,7 @@ Renderer::Renderer() {
 
 void Renderer::invalidate() {
   state_ = State{};
+  drawn_valid_ = false;
   cursor_visible_ = -1;
   shape_known_ = false;
 }
@@ -198,8 +201,10 @@ void Renderer::put_cell(State& st, int row, int col, Cell cell, std::string& out
   st.col = col < kCols ? col + 1 : 0;
 }
 
-void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out) const {
+void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out,
+                          const std::array<bool, kRows>* rows) const {
   for (int r = 1; r <= kRows; ++r) {
+    if (rows != nullptr && !(*rows)[r - 1]) continue;
     auto& shown = st.cells[r - 1];
     for (int c = 1; c <= kCols; ++c) {
       const Cell want = screen.at(r, c);
@@ -404,50 +409,73 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
   // the terminal (scrolled either way, lines deleted or inserted) before
   // the changes.
 
-  State plain = state_;
+  // Rows that want what the last frame drew there still show it.
+  std::array<bool, kRows> changed_rows;
+  for (int r = 1; r <= kRows; ++r) {
+    changed_rows[r - 1] = !drawn_valid_ || std::memcmp(screen.row_cells(r).data(),
+                                                       drawn_[r - 1].data(), sizeof drawn_[0]) != 0;
+  }
+
+  // The plain changes are drawn in state_ itself, what they change kept
+  // aside: most frames (a typed character) need no other try.
+  for (int r = 0; r < kRows; ++r)
+    if (changed_rows[r]) kept_rows_[r] = state_.cells[r];
+  const int kept_row = state_.row, kept_col = state_.col, kept_pen = state_.pen;
   std::string plain_out;
-  draw_cells(plain, screen, plain_out);
-  State* chosen = &plain;
+  draw_cells(state_, screen, plain_out, &changed_rows);
+  State* chosen = &state_;
   std::string* chosen_out = &plain_out;
 
-  // A change smaller than a clear (a typed character) needs no other try.
+  // A change smaller than a clear needs no other try.
   const bool small = plain_out.size() <= kEraseScreen.size();
-  State cleared = state_;
-  std::string cleared_out;
-  if (!small) clear_candidate(cleared, screen, cleared_out);
-  if (!small && cleared_out.size() < chosen_out->size())
-    chosen = &cleared, chosen_out = &cleared_out;
-
-  // Rows moved by the terminal, one block at a time while each pays.
-  State moved = state_;
-  std::string moved_out;
-  std::size_t moved_cost = chosen_out->size();
-  for (int round = 0; round < 4 && !small; ++round) {
-    State best_st;
-    std::string best_ops, best_total;
-    for (const RowMove& m : row_move_candidates(moved, screen)) {
-      State trial = moved;
-      std::string ops = moved_out;
-      move_rows(trial, screen, m, ops);
-      State drawn = trial;
-      std::string total = ops;
-      draw_cells(drawn, screen, total);
-      if (total.size() < moved_cost && (best_total.empty() || total.size() < best_total.size()))
-        best_st = trial, best_ops = ops, best_total = total;
+  std::optional<State> before, cleared, moved_drawn;
+  std::string cleared_out, moved_drawn_out;
+  if (!small) {
+    before = state_;
+    for (int r = 0; r < kRows; ++r)
+      if (changed_rows[r]) before->cells[r] = kept_rows_[r];
+    before->row = kept_row, before->col = kept_col, before->pen = kept_pen;
+    // Without bce a clear leaves every cell to be drawn again: it never pays.
+    if (bce_) {
+      cleared = before;
+      clear_candidate(*cleared, screen, cleared_out);
+      if (cleared_out.size() < chosen_out->size()) chosen = &*cleared, chosen_out = &cleared_out;
     }
-    if (best_total.empty()) break;
-    moved = best_st;
-    moved_out = best_ops;
-    moved_cost = best_total.size();
+
+    // Rows moved by the terminal, one block at a time while each pays.
+    State moved = *before;
+    std::string moved_out;
+    std::size_t moved_cost = chosen_out->size();
+    for (int round = 0; round < 4; ++round) {
+      State best_st;
+      std::string best_ops, best_total;
+      for (const RowMove& m : row_move_candidates(moved, screen)) {
+        State trial = moved;
+        std::string ops = moved_out;
+        move_rows(trial, screen, m, ops);
+        State drawn = trial;
+        std::string total = ops;
+        draw_cells(drawn, screen, total);
+        if (total.size() < moved_cost && (best_total.empty() || total.size() < best_total.size()))
+          best_st = trial, best_ops = ops, best_total = total;
+      }
+      if (best_total.empty()) break;
+      moved = best_st;
+      moved_out = best_ops;
+      moved_cost = best_total.size();
+    }
+    if (!moved_out.empty()) {
+      moved_drawn = moved;
+      moved_drawn_out = moved_out;
+      draw_cells(*moved_drawn, screen, moved_drawn_out);
+      if (moved_drawn_out.size() < chosen_out->size())
+        chosen = &*moved_drawn, chosen_out = &moved_drawn_out;
+    }
   }
-  State moved_drawn = moved;
-  std::string moved_drawn_out = moved_out;
-  if (!moved_out.empty()) {
-    draw_cells(moved_drawn, screen, moved_drawn_out);
-    if (moved_drawn_out.size() < chosen_out->size())
-      chosen = &moved_drawn, chosen_out = &moved_drawn_out;
-  }
-  state_ = *chosen;
+  if (chosen != &state_) state_ = *chosen;
+  for (int r = 1; r <= kRows; ++r)
+    if (changed_rows[r - 1]) drawn_[r - 1] = screen.row_cells(r);
+  drawn_valid_ = true;
   const bool visible = screen.cursor_shape() != CursorShape::kHidden;
   if (!keypad_sent_) {
     out += keypad_on_;
@@ -485,6 +513,7 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
 }
 
 void Renderer::restore(const TextScreen& screen, std::string& out) {
+  drawn_valid_ = false;
   const int row = screen.row();
   const int col = std::min(screen.col(), kCols);
   const Cell under = screen.at(row, col);

@@ -80,7 +80,10 @@ class Renderer {
 
   // Whether the terminal's cell already looks as the screen's cell should.
   static bool looks_same(Shown shown, Cell want);
-  void draw_cells(State& st, const TextScreen& screen, std::string& out) const;
+  // Draws the cells of st that do not look as screen wants; only the rows
+  // marked in `rows` where it is given.
+  void draw_cells(State& st, const TextScreen& screen, std::string& out,
+                  const std::array<bool, kRows>* rows = nullptr) const;
   void move(State& st, const TextScreen& screen, int row, int col, std::string& out) const;
   void set_pen(State& st, Attr attr, std::string& out) const;
   void put_cell(State& st, int row, int col, Cell cell, std::string& out) const;
@@ -101,6 +104,12 @@ class Renderer {
   std::vector<RowMove> row_move_candidates(const State& st, const TextScreen& screen) const;
 
   State state_;
+  // What the screen wanted when state_ was last drawn to show it; every
+  // cell of state_ looks like it while drawn_valid_.
+  std::array<std::array<Cell, kCols>, kRows> drawn_{};
+  bool drawn_valid_ = false;
+  // The rows a frame's plain changes were drawn over, as they were.
+  std::array<std::array<Shown, kCols>, kRows> kept_rows_;
   int cursor_visible_ = -1;  // -1: unknown
   CursorShape shape_shown_ = CursorShape::kHidden;
   bool shape_known_ = false;

@@ -1,5 +1,7 @@
 #include "console/screen_output.h"
 
+#include <fcntl.h>
+
 #include "console/fixed_rows.h"
 
 namespace vantrel::console {
@@ -18,6 +20,9 @@ constexpr std::string_view kNotice =
 
 ScreenOutput::ScreenOutput(int fd, bool utf8, bool linux_console, WindowSize size)
     : fd_(fd), size_(size) {
+  // A write that cannot sleep needs no look for room before it.
+  const int flags = fcntl(fd, F_GETFL);
+  never_blocks_ = flags >= 0 && (flags & O_NONBLOCK) != 0;
   renderer_.set_utf8(utf8);
   renderer_.set_linux_console(linux_console);
   pending_.reserve(kFrameReserve);
@@ -66,7 +71,7 @@ void ScreenOutput::compose() {
 
 Sent ScreenOutput::write_pending(int wake_fd, Room room) {
   std::string_view rest = std::string_view(pending_).substr(sent_);
-  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, room);
+  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, never_blocks_ ? Room::kFound : room);
   sent_ = pending_.size() - rest.size();
   switch (end) {
     case WriteEnd::kDone:

@@ -53,7 +53,8 @@ class ScreenOutput final : public Output {
   Renderer renderer_;
   WindowSize size_;
   bool too_small_ = false;
-  std::string pending_;  // a frame, and how much of it the terminal has taken
+  bool never_blocks_ = false;  // fd_ was opened O_NONBLOCK
+  std::string pending_;        // a frame, and how much of it the terminal has taken
   std::size_t sent_ = 0;
 };
 

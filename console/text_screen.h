@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace vantrel::console {
 
@@ -34,6 +35,8 @@ struct Cell {
   Attr attr = make_attr(7, 0);
   bool operator==(const Cell&) const = default;
 };
+// Rows of cells are compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // The ranges of colour setting and of moving the cursor.
 constexpr bool color_in_range(int fg, int bg) {
@@ -81,6 +84,7 @@ class TextScreen {
   int col() const { return col_; }  // kPendingWrap after a glyph in column 80
   Attr attr() const { return attr_; }
   const Cell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
+  const std::array<Cell, kCols>& row_cells(int row) const { return cells_[row - 1]; }
   void set_cell(int row, int col, Cell cell) { cells_[row - 1][col - 1] = cell; }
 
   // Window scrolls made so far (a running count; line input follows its field with it).

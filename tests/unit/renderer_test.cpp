@@ -80,7 +80,7 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
     for (int frame = 0; frame < 60; ++frame) {
       const int ops = pick(1, 12);
       for (int i = 0; i < ops; ++i) {
-        switch (pick(0, 11)) {
+        switch (pick(0, 12)) {
           case 0:
             model.set_color(pick(0, 31), pick(0, 15));
             break;
@@ -119,6 +119,18 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
                         false);
             break;
           }
+          case 10:
+            // The terminal given back for a while, or written over by
+            // another program: the next frame must not trust what it drew.
+            if (pick(0, 1) == 0) {
+              out.clear();
+              renderer.restore(model, out);
+              term.feed(out);
+            } else {
+              term.feed("\x1b[0;41m\x1b[H\x1b[2Jwritten over\x1b[0m");
+              renderer.invalidate();
+            }
+            break;
           default:
             model.print(std::string(1, static_cast<char>(pick(65, 90))), false);
             break;
