@@ -44,7 +44,7 @@ const Palette& palette() {
 
 }  // namespace
 
-console::TextScreen to_text_screen(const Frame& frame) {
+console::TextScreen to_text_screen(const Frame& frame, const Frame* next) {
   const Palette& p = palette();
   console::TextScreen screen;
   for (int r = 1; r <= kFrameRows; ++r) {
@@ -58,10 +58,16 @@ console::TextScreen to_text_screen(const Frame& frame) {
   }
   // The label line is hidden during the session, so row 25 is addressable.
   screen.move_to(frame.cursor_row, frame.cursor_col);
-  // The program's current colours are those of the text at the cursor: the
-  // edit line's, when the cursor is shown.
-  const FrameCell& here = frame.at(frame.cursor_row, frame.cursor_col);
-  screen.set_color(p.fg[here.fg & 15], p.bg[here.bg & 7]);
+  // The program's current colours, which a frame does not show: those of
+  // the glyph the next frame has at the cursor (the character typed next),
+  // else those of the blank at the cursor.
+  const FrameCell* here = &frame.at(frame.cursor_row, frame.cursor_col);
+  if (next != nullptr) {
+    const FrameCell& typed = next->at(frame.cursor_row, frame.cursor_col);
+    if (typed.ch != U' ') here = &typed;
+  }
+  screen.set_color(p.fg[here->fg & 15] + (here->ch != U' ' && here->blink ? 16 : 0),
+                   p.bg[here->bg & 7]);
   switch (frame.cursor) {
     case FrameCursor::kHidden:
       screen.set_cursor_shape(console::CursorShape::kHidden);

@@ -7,6 +7,8 @@
 
 namespace vantrel::bench {
 
-console::TextScreen to_text_screen(const Frame& frame);
+// next: the frame after it, whose glyph at the cursor gives the colours
+// the program had set for what is typed there.
+console::TextScreen to_text_screen(const Frame& frame, const Frame* next = nullptr);
 
 }  // namespace vantrel::bench

@@ -23,14 +23,47 @@ struct RowSource {
   int blank_bg = 0;
 };
 
-bool changed(const Frame& frame, int row, int col, const RowSource& src) {
+// erase_in_colour: the terminal erases in the current background (bce);
+// without it a row brought in blank shows the terminal's own background,
+// which no cell wants.
+bool changed(const Frame& frame, int row, int col, const RowSource& src, bool erase_in_colour) {
   const FrameCell& want = frame.at(row, col);
-  if (!src.old) return !(is_blank(want.ch) && want.bg == src.blank_bg);
+  if (!src.old) return !(erase_in_colour && is_blank(want.ch) && want.bg == src.blank_bg);
   return !looks_same(src.old->at(src.old_row, col), want);
 }
 
-bool same_colours(const FrameCell& a, const FrameCell& b) {
-  return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
+// The colours in force, as far as the cells written so far need them. A
+// blank needs only its background: a change of colours made for one could
+// have set any foreground, so the next glyph on that background needs none.
+struct Pen {
+  bool set = false;
+  int fg = 0, bg = 0;
+  bool blink = false;
+  bool fg_free = false;
+
+  // The bytes of a change of colours before `cell`; the frame's first is free.
+  std::size_t take(const FrameCell& cell) {
+    const bool blank = is_blank(cell.ch);
+    const bool first = !set;
+    if (first || cell.bg != bg) {
+      set = true;
+      fg = cell.fg, bg = cell.bg, blink = cell.blink, fg_free = blank;
+      return first ? 0 : 4;
+    }
+    if (blank || (fg == cell.fg && blink == cell.blink)) {
+      fg_free = fg_free && blank;
+      return 0;
+    }
+    fg = cell.fg, blink = cell.blink;
+    const bool was_free = fg_free;
+    fg_free = false;
+    return was_free ? 0 : 4;
+  }
+};
+
+// Equal for REP: a blank shows only its background.
+bool repeats(const FrameCell& a, const FrameCell& b) {
+  return is_blank(a.ch) ? is_blank(b.ch) && a.bg == b.bg : a == b;
 }
 
 std::size_t glyph_bytes(char32_t ch) {
@@ -40,26 +73,28 @@ std::size_t glyph_bytes(char32_t ch) {
 // The cost of the glyphs and the moves of one row, with colour changes
 // between its own glyphs; what the row hands on is left to the caller.
 // free_col: where the cursor already stands in this row (0: elsewhere).
-std::size_t row_cost(const Frame& frame, int row, const RowSource& src, bool repeat, int free_col) {
+// Where blanks_written, a changed blank is written like a glyph of one byte;
+// otherwise an erase makes it, counted over the frame.
+std::size_t row_cost(const Frame& frame, int row, const RowSource& src, bool repeat, int free_col,
+                     bool blanks_written) {
+  auto is_changed = [&](int c) { return changed(frame, row, c, src, !blanks_written); };
   std::size_t cost = 0;
-  const FrameCell* last_glyph = nullptr;
+  Pen pen;
   for (int c = 1; c <= kFrameCols;) {
-    if (!changed(frame, row, c, src)) {
+    if (!is_changed(c)) {
       ++c;
       continue;
     }
     if (c > 1 && c != free_col) cost += 1;  // a move to the run
-    for (; c <= kFrameCols && changed(frame, row, c, src);) {
+    for (; c <= kFrameCols && is_changed(c);) {
       const FrameCell& cell = frame.at(row, c);
-      if (is_blank(cell.ch)) {
+      if (is_blank(cell.ch) && !blanks_written) {
         ++c;
         continue;
       }
-      if (last_glyph && !same_colours(*last_glyph, cell)) cost += 4;
-      last_glyph = &cell;
+      cost += pen.take(cell);
       int k = 1;
-      while (c + k <= kFrameCols && changed(frame, row, c + k, src) && frame.at(row, c + k) == cell)
-        ++k;
+      while (c + k <= kFrameCols && is_changed(c + k) && repeats(frame.at(row, c + k), cell)) ++k;
       const std::size_t each = glyph_bytes(cell.ch);
       cost += repeat ? std::min(each * k, each + 4) : each * k;
       c += k;
@@ -84,7 +119,7 @@ std::size_t MovedRowsBound::count(const Frame& frame) {
     blank_cost[r] = SIZE_MAX;
     for (int bg = 0; bg < 8; ++bg) {
       const RowSource src{nullptr, 0, bg};
-      const std::size_t cost = row_cost(frame, r, src, repeat_, free_col(r));
+      const std::size_t cost = row_cost(frame, r, src, repeat_, free_col(r), !erase_in_colour_);
       if (cost < blank_cost[r]) blank_cost[r] = cost, blank_src[r] = src;
     }
   }
@@ -104,8 +139,8 @@ std::size_t MovedRowsBound::count(const Frame& frame) {
       if (j > 0 && best[i][j - 1] < best[i][j]) best[i][j] = best[i][j - 1], from[i][j] = -1;
       if (j > 0) {
         const std::size_t take =
-            best[i - 1][j - 1] +
-            row_cost(frame, i, RowSource{&previous_, j, 0}, repeat_, free_col(i));
+            best[i - 1][j - 1] + row_cost(frame, i, RowSource{&previous_, j, 0}, repeat_,
+                                          free_col(i), !erase_in_colour_);
         if (take < best[i][j]) best[i][j] = take, from[i][j] = j;
       }
     }
@@ -129,24 +164,27 @@ std::size_t MovedRowsBound::count(const Frame& frame) {
   std::size_t total = best[kFrameRows][old_rows];
   int end_row = cursor_known ? previous_.cursor_row : 0, end_col = 0;
   if (cursor_known) end_col = previous_.cursor_col;
-  const FrameCell* last_glyph = nullptr;
+  Pen pen;
   std::set<int> blank_backgrounds;
+  auto is_changed = [&](int r, int c) { return changed(frame, r, c, source[r], erase_in_colour_); };
   for (int r = 1; r <= kFrameRows; ++r) {
-    const bool row_changes = changed(frame, r, 1, source[r]);
-    const bool goes_on = r > 1 && changed(frame, r - 1, kFrameCols, source[r - 1]);
+    const bool row_changes = is_changed(r, 1);
+    const bool goes_on = r > 1 && is_changed(r - 1, kFrameCols);
     if (row_changes && !goes_on && free_col(r) != 1) total += 1;
-    bool first_glyph_of_row = true;
+    bool first_of_row = true;
     for (int c = 1; c <= kFrameCols; ++c) {
-      if (!changed(frame, r, c, source[r])) continue;
+      if (!is_changed(r, c)) continue;
       end_row = r, end_col = c + 1;
       const FrameCell& cell = frame.at(r, c);
-      if (is_blank(cell.ch)) {
+      if (is_blank(cell.ch) && erase_in_colour_) {
         blank_backgrounds.insert(cell.bg);
         continue;
       }
-      if (first_glyph_of_row && last_glyph && !same_colours(*last_glyph, cell)) total += 4;
-      first_glyph_of_row = false;
-      last_glyph = &cell;
+      // The row's own changes of colour are in its cost; here only the one
+      // its first cell may need from the rows before.
+      const std::size_t change = pen.take(cell);
+      if (first_of_row) total += change;
+      first_of_row = false;
     }
   }
   total += blank_backgrounds.size();

@@ -6,6 +6,9 @@
 // - a changed glyph its UTF-8 bytes; with REP, a run of k equal glyphs at
 //   most one glyph's bytes and 4 (ESC [ n b);
 // - changed blanks 1 byte for each background they need over the frame;
+//   where the terminal erases in its own background (no bce), a blank in
+//   any colour is written, 1 byte like a glyph, and rows brought in by a
+//   scroll come in that background, which no cell wants;
 // - 1 byte of cursor move before each run of changed cells that does not go
 //   on from the previous run (a run at column 1 may go on from column 80);
 // - 4 bytes for each change of colours between changed glyphs after the
@@ -23,14 +26,17 @@ namespace vantrel::bench {
 
 class MovedRowsBound {
  public:
-  // repeat: the terminal has REP.
-  explicit MovedRowsBound(bool repeat) : repeat_(repeat) {}
+  // repeat: the terminal has REP; erase_in_colour: it erases in the current
+  // background (bce).
+  explicit MovedRowsBound(bool repeat, bool erase_in_colour = true)
+      : repeat_(repeat), erase_in_colour_(erase_in_colour) {}
 
   // The least bytes that bring the terminal from the previous frame to frame.
   std::size_t count(const Frame& frame);
 
  private:
   bool repeat_;
+  bool erase_in_colour_;
   bool have_previous_ = false;
   Frame previous_;
   bool visible_ = true;  // a terminal starts with its cursor shown

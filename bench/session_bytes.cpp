@@ -53,7 +53,9 @@ struct Drawings {
   Counts pty;
   std::vector<std::string> replay[kReplays];
   std::vector<std::string> ncurses, naive, bound, cells;
-  Counts moved, moved_rep;  // the moved-rows bounds are counted, not written
+  // The moved-rows bounds are counted, not written: without REP, with it,
+  // and without REP for a terminal that erases in its own background.
+  Counts moved, moved_rep, moved_no_bce;
   std::string ncurses_setup;
   std::string ncurses_version;
   console::TerminalTraits traits[kReplays];
@@ -68,18 +70,21 @@ bool draw_all(const std::vector<Frame>& frames, Drawings& d) {
   }
   NaiveRepaint naive;
   ChangedCells bound(true), cells(false);
-  MovedRowsBound moved(false), moved_rep(true);
-  for (const Frame& f : frames) {
+  MovedRowsBound moved(false), moved_rep(true), moved_no_bce(false, false);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const Frame& f = frames[k];
+    const Frame* next = k + 1 < frames.size() ? &frames[k + 1] : nullptr;
     d.pty.push_back(f.sent_bytes);
     for (std::size_t i = 0; i < kReplays; ++i) {
       d.replay[i].emplace_back();
-      renderers[i].render(to_text_screen(f), f.bell, d.replay[i].back());
+      renderers[i].render(to_text_screen(f, next), f.bell, d.replay[i].back());
     }
     d.naive.push_back(naive.draw(f));
     d.bound.push_back(bound.draw(f));
     d.cells.push_back(cells.draw(f));
     d.moved.push_back(moved.count(f));
     d.moved_rep.push_back(moved_rep.count(f));
+    d.moved_no_bce.push_back(moved_no_bce.count(f));
   }
   NcursesBytes n;
   if (!ncurses_replay(frames, n)) return false;
@@ -187,6 +192,7 @@ struct Ways {
   const Counts& cells_bound;
   const Counts& moved;
   const Counts& moved_rep;
+  const Counts& moved_no_bce;
 };
 
 void print_rows(const std::vector<Frame>& frames, const Ways& w) {
@@ -199,6 +205,9 @@ void print_rows(const std::vector<Frame>& frames, const Ways& w) {
               "<= 1.15x", 1.15);
   session_row("Session bytes (replay, screen: no REP, no bce) vs the bound", w.replay[2], w.moved,
               "<= 1.15x", 1.15);
+  // That bound lets an erase make every blank; without bce none can.
+  session_row("Session bytes (replay, screen: no REP, no bce) vs the bound without bce",
+              w.replay[2], w.moved_no_bce, "<= 1.15x", 1.15);
   session_row("Session bytes (pty) vs writing changed cells or a clear", w.pty, w.cells_bound, "-",
               0);
   session_row("Session bytes (pty) vs naive full repaint", w.pty, w.naive, "-", 0);
@@ -225,7 +234,7 @@ void print_rows(const std::vector<Frame>& frames, const Ways& w) {
   std::size_t below = 0;
   for (std::size_t i = 0; i < frames.size(); ++i)
     below += w.pty[i] < w.moved_rep[i] || w.replay[0][i] < w.moved_rep[i] ||
-             w.replay[1][i] < w.moved[i] || w.replay[2][i] < w.moved[i] ||
+             w.replay[1][i] < w.moved[i] || w.replay[2][i] < w.moved_no_bce[i] ||
              w.ncurses[i] < w.moved_rep[i];
   count_row("Frames drawn in fewer bytes than their bound", below, frames.size(), "0");
 
@@ -267,6 +276,7 @@ int run(const std::string& frames_path, const std::string& per_frame_path) {
       {"cells_only", sizes(d.cells)},
       {"bound", d.moved},
       {"bound_rep", d.moved_rep},
+      {"bound_no_bce", d.moved_no_bce},
   };
   constexpr std::size_t kCounted = 8;  // the first way that is counted, not written
   const std::size_t bad[] = {0,
@@ -299,6 +309,7 @@ int run(const std::string& frames_path, const std::string& per_frame_path) {
       "writing changed cells only",
       "bound: rows moved for free, then each change at its least",
       "the same bound where the terminal has REP",
+      "the same bound where the terminal has no bce (every blank written)",
   };
   bool all_drawn = true;
   for (std::size_t i = 0; i < ways.size(); ++i) {
@@ -325,7 +336,7 @@ int run(const std::string& frames_path, const std::string& per_frame_path) {
 
   const Counts replays[kReplays] = {ways[1].counts, ways[2].counts, ways[3].counts};
   print_rows(frames, Ways{d.pty, replays, ways[4].counts, ways[5].counts, ways[6].counts, d.moved,
-                          d.moved_rep});
+                          d.moved_rep, d.moved_no_bce});
   // Counts of drawings that do not draw the frames would mean nothing.
   if (!all_drawn) {
     std::fprintf(stderr, "session_bytes: a replay did not draw the frames it was given\n");
