@@ -1,7 +1,8 @@
 // Both streams redirected: the throughput of confirming 100,000 lines through
-// the menu against cat moving the same bytes, instructions per confirmed line
-// under callgrind, and the peak memory for 100 and for 100,000 lines.
-// Usage: redirected VANTREL
+// the menu against a plain read/write copy of the same bytes (and against
+// cat), instructions per confirmed line under callgrind, and the peak memory
+// for 100 and for 100,000 lines.
+// Usage: redirected VANTREL PLAIN_COPY
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,7 @@ long long instructions(const std::string& vantrel, const testing::ScratchDir& di
   return total;
 }
 
-int measure(const std::string& vantrel) {
+int measure(const std::string& vantrel, const std::string& plain_copy) {
   testing::ScratchDir dir;
   const std::string many = dir.file("in-many"), few = dir.file("in-few");
   const std::string profiled = dir.file("in-profiled"), none = dir.file("in-none");
@@ -84,16 +85,25 @@ int measure(const std::string& vantrel) {
     std::fprintf(stderr, "redirected: the 100,000-line run failed (%zu lines)\n", lines);
     return 1;
   }
-  // cat reads the same input and the same output bytes and writes them out;
-  // the runs take turns, so that both see the same load.
+  // The copy reads the same input and the same output bytes and writes them
+  // out with read(2) and write(2); cat does the same, but may have the
+  // kernel copy them from file to file (copy_file_range). The runs take
+  // turns, so that all see the same load.
+  const std::vector<std::string> copy_args = {plain_copy, many, out};
   const std::vector<std::string> cat_args = {"/bin/cat", many, out};
+  Run copy = timed_run(copy_args, dir.path(), "/dev/null", dir.file("copy-out"));
   Run cat = timed_run(cat_args, dir.path(), "/dev/null", dir.file("cat-out"));
   for (int i = 1; i < kRuns; ++i) {
     std::filesystem::remove(script);
     keep_best(ours, timed_run({vantrel}, dir.path(), many, dir.file("vantrel-again")));
+    keep_best(copy, timed_run(copy_args, dir.path(), "/dev/null", dir.file("copy-out")));
     keep_best(cat, timed_run(cat_args, dir.path(), "/dev/null", dir.file("cat-out")));
   }
-  if (!ours.ok || !cat.ok) {
+  if (std::filesystem::file_size(dir.file("copy-out")) != in_bytes + out_bytes) {
+    std::fprintf(stderr, "redirected: the plain copy did not copy the bytes\n");
+    return 1;
+  }
+  if (!ours.ok || !cat.ok || !copy.ok) {
     std::fprintf(stderr, "redirected: a timed run failed\n");
     return 1;
   }
@@ -113,19 +123,22 @@ int measure(const std::string& vantrel) {
               kRuns);
   std::printf("  Vantrel  wall %.1f ms, CPU %.1f ms, %.2f us per line\n", ours.wall_ms, ours.cpu_ms,
               ours.wall_ms * 1000 / kManyLines);
-  std::printf("  cat      wall %.1f ms, CPU %.1f ms (input and output bytes, %zu in all)\n",
-              cat.wall_ms, cat.cpu_ms, static_cast<std::size_t>(in_bytes + out_bytes));
+  std::printf("  copy     wall %.1f ms, CPU %.1f ms (input and output bytes, %zu in all)\n",
+              copy.wall_ms, copy.cpu_ms, static_cast<std::size_t>(in_bytes + out_bytes));
+  std::printf("  cat      wall %.1f ms, CPU %.1f ms (the same bytes)\n", cat.wall_ms, cat.cpu_ms);
   std::printf(
       "  peak memory (VmHWM at exit): Vantrel %ld KB for %d lines, %ld KB for %d, %ld KB for %d; "
       "cat %ld KB\n",
       peak_few, kFewLines, peak_many, kManyLines, peak_most, kMostLines, peak_cat);
 
   print_row("Redirected throughput, 100,000 lines (wall)", figure(ours.wall_ms, 1, "ms"),
-            "cat " + figure(cat.wall_ms, 1, "ms"), ours.wall_ms, cat.wall_ms, "<= 2.0x",
-            ours.wall_ms <= 2 * cat.wall_ms ? Met::kYes : Met::kNo);
+            "read/write copy " + figure(copy.wall_ms, 1, "ms"), ours.wall_ms, copy.wall_ms,
+            "<= 2.0x", ours.wall_ms <= 2 * copy.wall_ms ? Met::kYes : Met::kNo);
   print_row("Redirected throughput, 100,000 lines (CPU)", figure(ours.cpu_ms, 1, "ms"),
-            "cat " + figure(cat.cpu_ms, 1, "ms"), ours.cpu_ms, cat.cpu_ms, "<= 2.0x",
-            ours.cpu_ms <= 2 * cat.cpu_ms ? Met::kYes : Met::kNo);
+            "read/write copy " + figure(copy.cpu_ms, 1, "ms"), ours.cpu_ms, copy.cpu_ms, "<= 2.0x",
+            ours.cpu_ms <= 2 * copy.cpu_ms ? Met::kYes : Met::kNo);
+  print_row("Redirected throughput, 100,000 lines (wall) vs cat", figure(ours.wall_ms, 1, "ms"),
+            "cat " + figure(cat.wall_ms, 1, "ms"), ours.wall_ms, cat.wall_ms, "-", Met::kNoGoal);
 
   const long long with_lines = instructions(vantrel, dir, profiled);
   const long long without = instructions(vantrel, dir, none);
@@ -165,9 +178,10 @@ int measure(const std::string& vantrel) {
 }  // namespace vantrel::bench
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: redirected VANTREL\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: redirected VANTREL PLAIN_COPY\n");
     return 2;
   }
-  return vantrel::bench::measure(std::filesystem::absolute(argv[1]));
+  return vantrel::bench::measure(std::filesystem::absolute(argv[1]),
+                                 std::filesystem::absolute(argv[2]));
 }

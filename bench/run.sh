@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
-TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo"
+TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo plain_copy"
 
 # Debian packages: the build, the emulator, the ncurses reference, callgrind,
 # strace for the system calls per key.
@@ -41,7 +41,7 @@ step() {
 
 step session_bytes sh -c "'$TOOL/record_session' '$VANTREL' '$TOOL/session-frames.txt' && \
   '$TOOL/session_bytes' '$TOOL/session-frames.txt' '$TOOL/session-bytes.csv'"
-step redirected "$TOOL/redirected" "$VANTREL"
+step redirected "$TOOL/redirected" "$VANTREL" "$TOOL/plain_copy"
 step startup "$TOOL/startup" "$VANTREL"
 step type_ahead "$TOOL/type_ahead" "$VANTREL"
 step check_script "$TOOL/check_script" "$VANTREL"

@@ -103,8 +103,13 @@ Step run_options_menu(Session& s) {
   for (;;) {
     c.set_color(10, 0);
     const std::string answer = ask(c, "                  Input", kLineInput);
+    // The first letters first: most answers are one letter long.
+    auto same = [&answer](std::string_view word) {
+      return answer.size() == word.size() &&
+             (word.empty() || (answer[0] == word[0] && answer == word));
+    };
     for (const Choice& choice : kChoices) {
-      if (answer != choice.first && (choice.second.empty() || answer != choice.second)) continue;
+      if (!same(choice.first) && (choice.second.empty() || !same(choice.second))) continue;
       s.form = choice.form;
       return choice.step;  // "!" is the menu itself: drawn afresh
     }

@@ -11,6 +11,12 @@ constexpr char kComma = ',';
 }  // namespace
 
 std::optional<std::string> scan_answer(std::string_view line) {
+  // The usual answer: no blank at either end, no quote first, no comma.
+  if (!line.empty() && line.front() != kBlank && line.front() != kQuote && line.back() != kBlank) {
+    bool comma = false;
+    for (char ch : line) comma = comma || ch == kComma;
+    if (!comma) return std::string(line);
+  }
   const std::size_t start = line.find_first_not_of(kBlank);
   if (start == std::string_view::npos) return std::string();
 

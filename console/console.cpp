@@ -119,6 +119,11 @@ void Console::print(std::string_view text, bool line_end, bool fit) {
   if (out_->should_send()) flush();
 }
 
+void Console::print_prompt(std::string_view prompt) {
+  out_->print_prompt(prompt);
+  if (out_->should_send()) flush();
+}
+
 void Console::print_rows(const FixedRows& rows) {
   out_->print_rows(rows);
   if (out_->should_send()) flush();
@@ -187,6 +192,11 @@ Console::Read Console::next_line_key(Key& key) {
     if (!keys_.empty()) {
       key = keys_.front();
       keys_.pop_front();
+      return Read::kKey;
+    }
+    // Redirected input is taken from its block as it lies.
+    if (!terminal_.stdin_is_tty() && input_pos_ < input_.size()) {
+      key = Key::character(static_cast<std::uint8_t>(input_[input_pos_++]));
       return Read::kKey;
     }
     if (fill_queue(true) == Fill::kEndOfInput) {

@@ -46,6 +46,8 @@ class Console {
   void move_cursor(int row, int col);
   // Prints with the fit rule; fit=false prints from the cursor as it stands.
   void print(std::string_view text, bool line_end, bool fit = true);
+  // The prompt of line input, with its "?" and " ".
+  void print_prompt(std::string_view prompt);
   void print_rows(const FixedRows& rows);
   void function_keys_off();
 

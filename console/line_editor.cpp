@@ -288,6 +288,16 @@ EditResult LineEditor::put(std::size_t count, char c) {
   const std::size_t new_length =
       mode_ == EditMode::kInsert ? line_.size() + count : std::max(line_.size(), cursor_ + count);
   if (new_length > kMaxLength) return {EditEffect::kBeep};
+  // Typing at the end of the line, in either mode, only lengthens it.
+  if (cursor_ == line_.size()) {
+    const std::size_t from = line_.size();
+    if (count == 1)
+      line_.push_back(c);
+    else
+      line_.append(count, c);
+    cursor_ += count;
+    return {EditEffect::kChanged, from};
+  }
   std::string next = line_;
   if (mode_ == EditMode::kInsert)
     next.insert(cursor_, count, c);

@@ -102,13 +102,11 @@ std::string edit_line(Console& c) {
 std::string line_input(Console& c, std::string_view prompt) {
   for (;;) {
     // The prompt wraps where it reaches the edge; it is never moved whole.
-    c.print(prompt, false, false);
     // "?" and " " are prints of their own, each under the fit rule.
-    c.print("?", false);
-    c.print(" ", false);
+    c.print_prompt(prompt);
     const std::string line = edit_line(c);
     c.echo_answer(line);
-    if (std::optional<std::string> answer = scan_answer(line)) return *answer;
+    if (std::optional<std::string> answer = scan_answer(line)) return std::move(*answer);
     c.print("", true, false);
     c.print("Redo from start", true, false);
   }

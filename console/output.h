@@ -29,6 +29,13 @@ class Output {
   virtual bool move_cursor(int row, int col) = 0;
   // Prints with the fit rule; fit=false prints from where the output stands.
   virtual void print(std::string_view text, bool line_end, bool fit) = 0;
+  // A prompt as line input shows it: the text printed from where the output
+  // stands, then "?" and " ", each under the fit rule.
+  virtual void print_prompt(std::string_view prompt) {
+    print(prompt, false, false);
+    print("?", false, true);
+    print(" ", false, true);
+  }
   // Prints each row with the fit rule and a line end after it.
   virtual void print_rows(const FixedRows& rows) = 0;
   virtual void function_keys_off() = 0;

@@ -1,6 +1,9 @@
 #include "console/stream_output.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -14,22 +17,33 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The screen functions that move the stream's column, by byte.
+constexpr auto kStreamFunction = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\n', '\r', '\t', '\a'}) table[c] = true;
+  return table;
+}();
+
 bool is_stream_function(char c) {
-  return c == '\n' || c == '\r' || c == '\t' || c == '\a';
+  return kStreamFunction[static_cast<unsigned char>(c)];
 }
 
 // The length of the run of text before its first line break, tab or bell.
 // Those are all below 14, so eight bytes at a time are passed over while
 // none of them is below 14.
-std::size_t plain_span(std::string_view text) {
+[[gnu::always_inline]] inline std::size_t plain_span(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  auto clean = [&](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (((word - 14 * kOnes) & ~word & kHighs) != 0) break;
-  }
+    std::memcpy(&word, text.data() + at, 8);
+    return ((word - 14 * kOnes) & ~word & kHighs) == 0;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8)
+    if (!clean(i)) break;
+  // The last bytes, as the eight that end the text.
+  if (i + 8 > text.size() && text.size() >= 8 && clean(text.size() - 8)) return text.size();
   while (i < text.size() && !is_stream_function(text[i])) ++i;
   return i;
 }
@@ -40,6 +54,9 @@ StreamOutput::StreamOutput(int fd, ScreenOutput* echo) : fd_(fd), echo_(echo) {
   // Room for a block and the longest print that can follow it, so that the
   // transcript never has to grow when the heap is short.
   out_.reserve(2 * kSendAt);
+  // A regular file takes every write at once: no look for room first.
+  struct stat st {};
+  file_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool StreamOutput::set_color(int fg, int bg) {
@@ -71,7 +88,7 @@ void StreamOutput::invalidate() {
 
 void StreamOutput::print(std::string_view text, bool line_end, bool fit) {
   if (fit && !text.empty() && static_cast<int>(text.size()) > kPendingWrap - col_ && col_ != 1) {
-    out_ += kLineEnd;
+    out_.append(kLineEnd);
     col_ = 1;
   }
   // Plain characters go out in spans; only the few screen functions that
@@ -83,75 +100,62 @@ void StreamOutput::print(std::string_view text, bool line_end, bool fit) {
     if (span == text.size()) break;
     const char c = text[span];
     if (c == '\n' || c == '\r') {
-      out_ += kLineEnd;
+      out_.append(kLineEnd);
       col_ = 1;
     } else {
-      out_ += c;
+      out_.push_back(c);
       if (c == '\t') col_ = ((col_ - 1) / 8 + 1) * 8 + 1;
     }
     text.remove_prefix(span + 1);
   }
   if (line_end) {
-    out_ += kLineEnd;
+    out_.append(kLineEnd);
     col_ = 1;
   }
 }
 
+void StreamOutput::print_prompt(std::string_view prompt) {
+  // Where neither "?" nor " " meets the edge, the three prints are one.
+  if (col_ + static_cast<int>(prompt.size()) + 1 < kPendingWrap &&
+      plain_span(prompt) == prompt.size()) {
+    out_.append(prompt);
+    out_.append("? ");
+    col_ += static_cast<int>(prompt.size()) + 2;
+    return;
+  }
+  Output::print_prompt(prompt);
+}
+
 void StreamOutput::print_rows(const FixedRows& rows) {
-  const std::string_view lying = rows.stream_form();
-  if (lying.empty() || rows.rows().empty() || lying_count_ == kMaxLying) {
+  const std::string_view whole = rows.stream_form();
+  if (whole.empty() || rows.rows().empty()) {
     for (const std::string& row : rows.rows()) print(row, true, true);
     return;
   }
   // The fit rule for the first row; the others start in column 1, where it
-  // never breaks.
+  // never breaks. The rows, made once with their line ends, are copied in
+  // one piece: a write of many small pieces costs the kernel more than the
+  // copy.
   if (static_cast<int>(rows.rows().front().size()) > kPendingWrap - col_ && col_ != 1) {
-    out_ += kLineEnd;
+    out_.append(kLineEnd);
   }
-  lying_[lying_count_++] = Lying{out_.size(), lying};
-  lying_bytes_ += lying.size();
+  out_.append(whole);
   col_ = 1;
 }
 
-std::span<iovec> StreamOutput::pending_pieces() {
-  std::size_t count = 0;
-  std::size_t skip = sent_;
-  auto add = [&](const char* data, std::size_t size) {
-    const std::size_t gone = std::min(skip, size);
-    skip -= gone;
-    if (size > gone) pieces_[count++] = iovec{const_cast<char*>(data) + gone, size - gone};
-  };
-  std::size_t from = 0;
-  for (const Lying& l : std::span(lying_).first(lying_count_)) {
-    add(out_.data() + from, l.at - from);
-    add(l.bytes.data(), l.bytes.size());
-    from = l.at;
-  }
-  add(out_.data() + from, out_.size() - from);
-  return std::span(pieces_).first(count);
-}
-
-void StreamOutput::sent_all() {
-  out_.clear();
-  lying_count_ = 0;
-  lying_bytes_ = 0;
-  sent_ = 0;
-}
-
 Sent StreamOutput::send(int wake_fd, Room room) {
-  const std::size_t total = out_.size() + lying_bytes_;
-  const bool stream_idle = sent_ == total;
-  if (sent_ < total) {
-    std::span<iovec> rest = pending_pieces();
-    const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1);
-    std::size_t left = 0;
-    for (const iovec& piece : rest) left += piece.iov_len;
-    sent_ = total - left;
+  const bool stream_idle = sent_ == out_.size();
+  if (!stream_idle) {
+    std::string_view rest(out_.data() + sent_, out_.size() - sent_);
+    const WriteEnd end =
+        write_waiting(fd_, rest, wake_fd, -1, file_ ? Room::kFound : Room::kUnknown);
+    sent_ = out_.size() - rest.size();
     if (end == WriteEnd::kWoken || end == WriteEnd::kTimedOut) return Sent::kInterrupted;
     // Sent, or a reader that went away and loses the text: the script file
     // is what matters.
   }
-  sent_all();
+  out_.clear();
+  sent_ = 0;
   // The room, if found, is the terminal's, where the echo goes; after a
   // write here, the echo waits for it again.
   return echo_ ? echo_->send(wake_fd, stream_idle ? room : Room::kUnknown) : Sent::kDone;
@@ -160,9 +164,10 @@ Sent StreamOutput::send(int wake_fd, Room room) {
 void StreamOutput::give_back(bool send_pending, int timeout_ms) {
   // The transcript is sent even when nobody waits for a screen: it is what
   // a program that drives this one reads.
-  std::span<iovec> rest = pending_pieces();
+  std::string_view rest(out_.data() + sent_, out_.size() - sent_);
   write_waiting(fd_, rest, -1, timeout_ms);
-  sent_all();
+  out_.clear();
+  sent_ = 0;
   if (echo_) echo_->give_back(send_pending, timeout_ms);
 }
 
