@@ -1,6 +1,7 @@
-// The redirected output sends fixed rows from where they lie: what comes
-// out must be what printing the rows one by one gives, in order with the
-// text around them, also when the reader takes the bytes a little at a time.
+// The redirected output's short ways, fixed rows made once and a prompt
+// printed whole: what comes out must be what the plain prints give, in
+// order with the text around them, also when the reader takes the bytes a
+// little at a time.
 #include "console/stream_output.h"
 
 #include <fcntl.h>
@@ -72,6 +73,44 @@ TEST(StreamOutput, FixedRowsComeOutAsTheRowsPrintedOneByOne) {
     const std::string got = sent_bytes([&](StreamOutput& out) { print(out, true); });
     EXPECT_EQ(got.size(), want.size()) << c.name;
     EXPECT_TRUE(got == want) << c.name;
+  }
+}
+
+TEST(StreamOutput, APromptComesOutAsItsThreePrints) {
+  // Where the stream stands before the prompt: "?" and " " meet the edge
+  // (column 81) in some of these, and the prompt may hold a tab.
+  struct Case {
+    int before;  // characters printed first
+    std::string prompt;
+  };
+  const Case cases[] = {{0, "Input"},
+                        {60, "Parameter 1"},
+                        {67, "Parameter 1"},
+                        {68, "Parameter 1"},
+                        {69, "Parameter 1"},
+                        {78, ""},
+                        {79, ""},
+                        {80, ""},
+                        {85, "CORRECT"},
+                        {3, "a\tb"},
+                        {66, "a\tb"},
+                        {0, std::string(90, 'p')}};
+  for (const Case& c : cases) {
+    auto print = [&](StreamOutput& out, bool whole) {
+      out.print(std::string(static_cast<std::size_t>(c.before), 'x'), false, false);
+      if (whole) {
+        out.print_prompt(c.prompt);
+      } else {
+        out.print(c.prompt, false, false);
+        out.print("?", false, true);
+        out.print(" ", false, true);
+      }
+      // What follows shows the column the prompt left.
+      out.print(std::string(12, 'y'), true, true);
+    };
+    const std::string want = sent_bytes([&](StreamOutput& out) { print(out, false); });
+    const std::string got = sent_bytes([&](StreamOutput& out) { print(out, true); });
+    EXPECT_EQ(got, want) << c.before << " then \"" << c.prompt << "\"";
   }
 }
 
