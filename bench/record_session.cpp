@@ -55,9 +55,11 @@ const Screen kSession[] = {
 
 // The Enter frames that are figures of their own: the menu drawn again
 // after the colours or a command's confirmation, and after "!".
-std::string enter_label(const Screen& step, const char* answer) {
+// last: the answer is the step's last (equal answers are not told apart by
+// their text).
+std::string enter_label(const Screen& step, const char* answer, bool last) {
   const bool to_menu = &step >= &kSession[1] && &step <= &kSession[15];
-  if (to_menu && answer == step.answers.back()) return "enter@menu";
+  if (to_menu && last) return "enter@menu";
   if (std::string_view(answer) == "!") return "enter@redraw";
   return "enter";
 }
@@ -94,9 +96,11 @@ int record(const std::string& vantrel, const std::string& frames_path) {
     return key('\r', enter);
   };
   for (const Screen& step : kSession) {
-    for (const char* a : step.answers) {
+    for (std::size_t i = 0; i < step.answers.size(); ++i) {
+      const char* a = step.answers[i];
+      const bool last = i + 1 == step.answers.size();
       // A character typed at the end of the file name is a figure of its own.
-      if (!answer(a, &step == &kSession[0] ? "type@name" : "type", enter_label(step, a))) {
+      if (!answer(a, &step == &kSession[0] ? "type@name" : "type", enter_label(step, a, last))) {
         std::fprintf(stderr, "record_session: stuck at %s\n", step.what);
         return 1;
       }

@@ -107,16 +107,27 @@ int measure(const std::string& vantrel, const std::string& plain_copy) {
     std::fprintf(stderr, "redirected: a timed run failed\n");
     return 1;
   }
-  std::filesystem::remove(script);
-  const long peak_many = peak_rss_kb({vantrel}, dir.path(), many, out);
-  std::filesystem::remove(script);
-  const long peak_few = peak_rss_kb({vantrel}, dir.path(), few, dir.file("few-out"));
-  const long peak_cat = peak_rss_kb({"/bin/cat"}, dir.path(), many, dir.file("cat-in-out"));
+  // The peaks of separate runs of one program on one input differ by a few
+  // hundred KB (where the kernel puts things); the least of three is what
+  // the run needs.
+  auto least_peak = [&](const std::vector<std::string>& args, const std::string& in,
+                        const std::string& to) {
+    long least = -1;
+    for (int i = 0; i < 3; ++i) {
+      std::filesystem::remove(script);
+      const long peak = peak_rss_kb(args, dir.path(), in, to);
+      if (peak < 0) return -1L;
+      least = least < 0 ? peak : std::min(least, peak);
+    }
+    return least;
+  };
+  const long peak_many = least_peak({vantrel}, many, out);
+  const long peak_few = least_peak({vantrel}, few, dir.file("few-out"));
+  const long peak_cat = least_peak({"/bin/cat"}, many, dir.file("cat-in-out"));
   const std::string most = dir.file("in-most");
   testing::write_file(most, make_input(kMostLines));
-  std::filesystem::remove(script);
   // Its 886 MB of output go nowhere.
-  const long peak_most = peak_rss_kb({vantrel}, dir.path(), most, "/dev/null");
+  const long peak_most = least_peak({vantrel}, most, "/dev/null");
 
   std::printf("Redirected: %d lines confirmed, %zu input bytes, %zu output bytes, best of %d\n",
               kManyLines, static_cast<std::size_t>(in_bytes), static_cast<std::size_t>(out_bytes),
