@@ -119,9 +119,13 @@ int measure(const std::string& vantrel, const std::string& raw_echo) {
   }
   // One wait, one read and one write: the raw echo makes no wait at all.
   const double calls = system_calls_per_key(vantrel, dir.path());
-  if (calls >= 0)
+  if (calls >= 0) {
     print_row("System calls per key at a prompt (strace)", figure(calls, 2), "goal 3", calls, 3,
               "<= 3", calls <= 3.0 ? Met::kYes : Met::kNo);
+  } else {
+    print_row("System calls per key at a prompt (strace)", "-", "goal 3", 0, 0, "<= 3",
+              Met::kNotMeasured);
+  }
   return 0;
 }
 

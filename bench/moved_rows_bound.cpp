@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 #include "tests/support/vterm_screen.h"
 
@@ -158,44 +157,15 @@ std::size_t MovedRowsBound::count(const Frame& frame) {
     }
   }
 
-  // Over the frame: the rows' own costs, a colour carried from row to row,
-  // the backgrounds of changed blanks, a run at column 1 going on from a
-  // change at column 80 above, the cursor's place at the end.
+  // Over the frame, only what no choice of rows changes: the cursor's
+  // visibility and the bell. What does depend on the rows taken (a colour
+  // carried from row to row, the backgrounds of changed blanks, a run at
+  // column 1 that goes on from column 80 above, the cursor's place after
+  // the last change) is left out: the alignment minimises the rows' own
+  // costs, and another alignment could need less of it.
   std::size_t total = best[kFrameRows][old_rows];
-  int end_row = cursor_known ? previous_.cursor_row : 0, end_col = 0;
-  if (cursor_known) end_col = previous_.cursor_col;
-  Pen pen;
-  std::set<int> blank_backgrounds;
-  auto is_changed = [&](int r, int c) { return changed(frame, r, c, source[r], erase_in_colour_); };
-  for (int r = 1; r <= kFrameRows; ++r) {
-    const bool row_changes = is_changed(r, 1);
-    const bool goes_on = r > 1 && is_changed(r - 1, kFrameCols);
-    if (row_changes && !goes_on && free_col(r) != 1) total += 1;
-    bool first_of_row = true;
-    for (int c = 1; c <= kFrameCols; ++c) {
-      if (!is_changed(r, c)) continue;
-      end_row = r, end_col = c + 1;
-      const FrameCell& cell = frame.at(r, c);
-      if (is_blank(cell.ch) && erase_in_colour_) {
-        blank_backgrounds.insert(cell.bg);
-        continue;
-      }
-      // The row's own changes of colour are in its cost; here only the one
-      // its first cell may need from the rows before.
-      const std::size_t change = pen.take(cell);
-      if (first_of_row) total += change;
-      first_of_row = false;
-    }
-  }
-  total += blank_backgrounds.size();
   const bool visible = frame.cursor != FrameCursor::kHidden;
   if (visible != visible_) total += 6;
-  // After a glyph in column 80 the cursor may stand there or on the next row.
-  const bool placed = end_row == frame.cursor_row && end_col == frame.cursor_col;
-  const bool wrapped = end_col == kFrameCols + 1 &&
-                       ((end_row == frame.cursor_row && frame.cursor_col == kFrameCols) ||
-                        (end_row + 1 == frame.cursor_row && frame.cursor_col == 1));
-  if (visible && !placed && !wrapped) total += 1;
   visible_ = visible;
   if (frame.bell) total += 1;
   previous_ = frame;

@@ -84,7 +84,8 @@ bool draw_all(const std::vector<Frame>& frames, Drawings& d) {
     d.cells.push_back(cells.draw(f));
     d.moved.push_back(moved.count(f));
     d.moved_rep.push_back(moved_rep.count(f));
-    d.moved_no_bce.push_back(moved_no_bce.count(f));
+    // The bound for a terminal with bce holds for one without it too.
+    d.moved_no_bce.push_back(std::max(moved_no_bce.count(f), d.moved.back()));
   }
   NcursesBytes n;
   if (!ncurses_replay(frames, n)) return false;

@@ -264,7 +264,8 @@ Console::Fill Console::fill_queue(bool block) {
     if (!block || (!drew && typed_ahead_))
       wake = wait_readable(STDIN_FILENO, 0, block && !drew ? &room : nullptr);
     if (wake == Wake::kTimeout && block) {
-      // Keys typed ahead are all taken in before the screen is drawn once.
+      // Keys typed ahead that one read brought are all taken in before the
+      // screen is drawn once.
       if (!drew) {
         flush(room);
         drew = true;

@@ -1,8 +1,7 @@
 // Rows printed unchanged many times (the options menu), each ended by a line
 // end. Their redirected form (the rows joined by CR LF) is made once, so
-// that a redirected output sends it from where it lies, without looking at
-// its bytes again. The rows must live as long as any output they are
-// printed to: they are made once and kept.
+// that a redirected output copies it whole, without looking at its bytes
+// again.
 #pragma once
 
 #include <string>

@@ -405,6 +405,17 @@ std::vector<Renderer::RowMove> Renderer::row_move_candidates(const State& st,
 }
 
 void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
+  // The plain changes are drawn in state_ before any byte reaches `out`: a
+  // frame cut short (the heap gone) must not leave them taken as sent.
+  try {
+    render_frame(screen, bell, out);
+  } catch (...) {
+    invalidate();
+    throw;
+  }
+}
+
+void Renderer::render_frame(const TextScreen& screen, bool bell, std::string& out) {
   // Candidates: plain changes, a clear first, and blocks of rows moved by
   // the terminal (scrolled either way, lines deleted or inserted) before
   // the changes.
@@ -435,7 +446,8 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
     for (int r = 0; r < kRows; ++r)
       if (changed_rows[r]) before->cells[r] = kept_rows_[r];
     before->row = kept_row, before->col = kept_col, before->pen = kept_pen;
-    // Without bce a clear leaves every cell to be drawn again: it never pays.
+    // Without bce a clear shows the terminal's own background until every
+    // cell is drawn again: not tried.
     if (bce_) {
       cleared = before;
       clear_candidate(*cleared, screen, cleared_out);

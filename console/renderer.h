@@ -79,6 +79,7 @@ class Renderer {
   };
 
   // Whether the terminal's cell already looks as the screen's cell should.
+  void render_frame(const TextScreen& screen, bool bell, std::string& out);
   static bool looks_same(Shown shown, Cell want);
   // Draws the cells of st that do not look as screen wants; only the rows
   // marked in `rows` where it is given.

@@ -413,6 +413,35 @@ TEST_F(ExitPathTest, KeysAreReadAsTheTerminalsOwnEntryNamesThem) {
   }
 }
 
+// Keys typed one at a time, each read alone: every one is drawn at once, a
+// lone Esc still waits out its sequence, and a resize or a break that
+// follows a key straight away is still seen.
+TEST_F(ExitPathTest, KeysReadOneAtATimeAreDrawnAndSignalsAfterThemSeen) {
+  PtyRun run(VANTREL_BINARY, dir.path());
+  ASSERT_TRUE(run.reach_name_prompt());
+  std::string typed;
+  for (char c : std::string("abcd")) {
+    run.send(std::string(1, c));
+    typed += c;
+    ASSERT_TRUE(run.wait_row(1, kPrompt + " " + typed)) << typed;
+  }
+  run.send("\x1b");  // Esc alone erases the line once no sequence follows
+  ASSERT_TRUE(run.wait_row(1, kPrompt));
+  run.send("x");
+  run.resize(20, 60);
+  ASSERT_TRUE(run.wait_until([](const VtermScreen& s) {
+    return s.row_text(1).find("at least 80x25") != std::string::npos;
+  }));
+  run.resize(25, 80);
+  ASSERT_TRUE(run.wait_row(1, kPrompt + " x"));
+  run.send("y");
+  run.send("\x03");
+  ASSERT_TRUE(run.wait_row(1, kPrompt + " xy*Break*"));
+  EXPECT_EQ(run.wait_exit(600), -2) << "the report waits for a key";
+  run.send("k");
+  EXPECT_EQ(run.wait_exit(), 0);
+}
+
 TEST_F(ExitPathTest, SmallWindowShowsANoticeAndTheScreenComesBack) {
   PtyRun run(VANTREL_BINARY, dir.path());
   ASSERT_TRUE(run.wait_title());
