@@ -86,6 +86,7 @@ Step run_command_form(Session& s) {
   yellow_clear(c);
   if (form.empty_row_first) c.print("", true);
   std::vector<std::string> answers;
+  answers.reserve(static_cast<std::size_t>(form.question_count));
   for (int i = 0; i < form.question_count; ++i) {
     answers.push_back(ask(c, form.questions[i].prompt, form.questions[i].line));
     if (form.echo == Echo::kCondition && i == 0) {

@@ -1,5 +1,7 @@
 #include "console/answer_scan.h"
 
+#include <utility>
+
 namespace vantrel::console {
 namespace {
 
@@ -10,13 +12,26 @@ constexpr char kComma = ',';
 
 }  // namespace
 
+namespace {
+
+// The usual answer: no blank at either end, no quote first, no comma.
+bool is_whole_answer(std::string_view line) {
+  if (line.empty() || line.front() == kBlank || line.front() == kQuote || line.back() == kBlank)
+    return false;
+  bool comma = false;
+  for (char ch : line) comma = comma || ch == kComma;
+  return !comma;
+}
+
+}  // namespace
+
+std::optional<std::string> scan_answer(std::string&& line) {
+  if (is_whole_answer(line)) return std::move(line);
+  return scan_answer(std::string_view(line));
+}
+
 std::optional<std::string> scan_answer(std::string_view line) {
-  // The usual answer: no blank at either end, no quote first, no comma.
-  if (!line.empty() && line.front() != kBlank && line.front() != kQuote && line.back() != kBlank) {
-    bool comma = false;
-    for (char ch : line) comma = comma || ch == kComma;
-    if (!comma) return std::string(line);
-  }
+  if (is_whole_answer(line)) return std::string(line);
   const std::size_t start = line.find_first_not_of(kBlank);
   if (start == std::string_view::npos) return std::string();
 

@@ -11,5 +11,7 @@ namespace vantrel::console {
 // (a comma outside double quotes) or text behind a closing double quote, and
 // must be typed again.
 std::optional<std::string> scan_answer(std::string_view line);
+// The same, taking the line's own text where the whole line is the answer.
+std::optional<std::string> scan_answer(std::string&& line);
 
 }  // namespace vantrel::console

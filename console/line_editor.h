@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "console/key.h"
 
@@ -33,6 +34,8 @@ class LineEditor {
   EditResult apply(Key key);
 
   const std::string& line() const { return line_; }
+  // The line, moved out once editing is over.
+  std::string take_line() { return std::move(line_); }
   std::size_t cursor() const { return cursor_; }
   EditMode mode() const { return mode_; }
 

@@ -94,7 +94,7 @@ std::string edit_line(Console& c) {
     // The line end goes from where the cursor stood when Enter was pressed.
     screen->line_break();
   }
-  return editor.line();
+  return editor.take_line();
 }
 
 }  // namespace
@@ -104,9 +104,9 @@ std::string line_input(Console& c, std::string_view prompt) {
     // The prompt wraps where it reaches the edge; it is never moved whole.
     // "?" and " " are prints of their own, each under the fit rule.
     c.print_prompt(prompt);
-    const std::string line = edit_line(c);
+    std::string line = edit_line(c);
     c.echo_answer(line);
-    if (std::optional<std::string> answer = scan_answer(line)) return std::move(*answer);
+    if (std::optional<std::string> answer = scan_answer(std::move(line))) return std::move(*answer);
     c.print("", true, false);
     c.print("Redo from start", true, false);
   }
