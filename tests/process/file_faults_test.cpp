@@ -483,9 +483,10 @@ TEST_F(FileFaultTest, AHeapUsedUpInTheMiddleOfARunKeepsEveryConfirmedLine) {
   const std::string report = "\r\nOut of memory in line ";
   const std::size_t at = run.output.rfind(report);
   ASSERT_NE(at, std::string::npos) << run.output.substr(run.output.size() - 200);
-  // The running step's line: a question of the form or the menu.
+  // The running step's line: the form's start (where it makes room for its
+  // answers), a question of the form or the menu.
   const int line = std::stoi(run.output.substr(at + report.size()));
-  EXPECT_TRUE(line == 215 || line == 297 || line == 445 || line == 455) << line;
+  EXPECT_TRUE(line == 215 || line == 297 || line == 320 || line == 445 || line == 455) << line;
   expect_report_at_end(run.output, "Out of memory", line);
   const std::size_t confirmed = confirmed_in(run.output);
   EXPECT_GE(confirmed, 4u);
