@@ -108,12 +108,12 @@ int measure(const std::string& vantrel, const std::string& plain_copy) {
     return 1;
   }
   // The peaks of separate runs of one program on one input differ by a few
-  // hundred KB (where the kernel puts things); the least of three is what
+  // hundred KB (where the kernel puts things); the least of five is what
   // the run needs.
   auto least_peak = [&](const std::vector<std::string>& args, const std::string& in,
                         const std::string& to) {
     long least = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
       std::filesystem::remove(script);
       const long peak = peak_rss_kb(args, dir.path(), in, to);
       if (peak < 0) return -1L;
