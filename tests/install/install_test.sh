@@ -14,7 +14,10 @@ version=$("$scratch/prefix/bin/vantrel" --version)
 
 (cd "$build" && cpack -B "$scratch/package" >/dev/null)
 deb=$(ls "$scratch"/package/vantrel_*.deb)
-dpkg-deb --info "$deb" | grep -q "Package: vantrel"
+# Read whole first: grep -q stops at its match, and under pipefail the
+# writer that it leaves behind would fail the test now and then.
+dpkg-deb --info "$deb" >"$scratch/info"
+grep -q "Package: vantrel" "$scratch/info"
 dpkg-deb -x "$deb" "$scratch/root"
 test -f "$scratch/root/usr/share/man/man1/vantrel.1"
 [ "$("$scratch/root/usr/bin/vantrel" --version)" = "$version" ]
