@@ -9,8 +9,6 @@ namespace vantrel::bench {
 
 namespace {
 
-constexpr int kBlankSource = 0;  // a row brought in blank, in any background
-
 bool is_blank(char32_t ch) {
   return ch == U' ';
 }
@@ -113,50 +111,32 @@ std::size_t MovedRowsBound::count(const Frame& frame) {
     return cursor_known && previous_.cursor_row == row ? previous_.cursor_col : 0;
   };
   std::array<std::size_t, kFrameRows + 1> blank_cost{};
-  std::array<RowSource, kFrameRows + 1> blank_src{};
   for (int r = 1; r <= kFrameRows; ++r) {
     blank_cost[r] = SIZE_MAX;
     for (int bg = 0; bg < 8; ++bg) {
       const RowSource src{nullptr, 0, bg};
       const std::size_t cost = row_cost(frame, r, src, repeat_, free_col(r), !erase_in_colour_);
-      if (cost < blank_cost[r]) blank_cost[r] = cost, blank_src[r] = src;
+      blank_cost[r] = std::min(blank_cost[r], cost);
     }
   }
   // best[i][j]: new rows 1..i placed, old rows 1..j used up.
   const int old_rows = have_previous_ ? kFrameRows : 0;
   std::array<std::array<std::size_t, kFrameRows + 1>, kFrameRows + 1> best{};
-  std::array<std::array<int, kFrameRows + 1>, kFrameRows + 1> from{};  // the old row, or 0
   for (int i = 0; i <= kFrameRows; ++i) {
     for (int j = 0; j <= old_rows; ++j) {
       if (i == 0) {
-        best[i][j] = 0;
-        from[i][j] = -1;  // old rows skipped
+        best[i][j] = 0;  // old rows skipped
         continue;
       }
       best[i][j] = best[i - 1][j] + blank_cost[i];
-      from[i][j] = kBlankSource;
-      if (j > 0 && best[i][j - 1] < best[i][j]) best[i][j] = best[i][j - 1], from[i][j] = -1;
       if (j > 0) {
         const std::size_t take =
             best[i - 1][j - 1] + row_cost(frame, i, RowSource{&previous_, j, 0}, repeat_,
                                           free_col(i), !erase_in_colour_);
-        if (take < best[i][j]) best[i][j] = take, from[i][j] = j;
+        best[i][j] = std::min({best[i][j], best[i][j - 1], take});
       }
     }
   }
-  std::array<RowSource, kFrameRows + 1> source{};
-  for (int i = kFrameRows, j = old_rows; i > 0;) {
-    if (from[i][j] == -1) {
-      --j;
-    } else if (from[i][j] == kBlankSource) {
-      source[i] = blank_src[i];
-      --i;
-    } else {
-      source[i] = RowSource{&previous_, j, 0};
-      --i, --j;
-    }
-  }
-
   // Over the frame, only what no choice of rows changes: the cursor's
   // visibility and the bell. What does depend on the rows taken (a colour
   // carried from row to row, the backgrounds of changed blanks, a run at

@@ -1,7 +1,5 @@
 #include "console/screen_output.h"
 
-#include <fcntl.h>
-
 #include "console/fixed_rows.h"
 
 namespace vantrel::console {
@@ -19,10 +17,7 @@ constexpr std::string_view kNotice =
 }  // namespace
 
 ScreenOutput::ScreenOutput(int fd, bool utf8, bool linux_console, WindowSize size)
-    : fd_(fd), size_(size) {
-  // A write that cannot sleep needs no look for room before it.
-  const int flags = fcntl(fd, F_GETFL);
-  never_blocks_ = flags >= 0 && (flags & O_NONBLOCK) != 0;
+    : fd_(fd), size_(size), no_wait_(writes_without_waiting(fd)) {
   renderer_.set_utf8(utf8);
   renderer_.set_linux_console(linux_console);
   pending_.reserve(kFrameReserve);
@@ -71,7 +66,7 @@ void ScreenOutput::compose() {
 
 Sent ScreenOutput::write_pending(int wake_fd, Room room) {
   std::string_view rest = std::string_view(pending_).substr(sent_);
-  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, never_blocks_ ? Room::kFound : room);
+  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, no_wait_ ? Room::kFound : room);
   sent_ = pending_.size() - rest.size();
   switch (end) {
     case WriteEnd::kDone:

@@ -53,8 +53,8 @@ class ScreenOutput final : public Output {
   Renderer renderer_;
   WindowSize size_;
   bool too_small_ = false;
-  bool never_blocks_ = false;  // fd_ was opened O_NONBLOCK
-  std::string pending_;        // a frame, and how much of it the terminal has taken
+  bool no_wait_;         // writes_without_waiting(fd_)
+  std::string pending_;  // a frame, and how much of it the terminal has taken
   std::size_t sent_ = 0;
 };
 

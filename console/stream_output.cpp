@@ -1,7 +1,5 @@
 #include "console/stream_output.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -50,13 +48,11 @@ bool is_stream_function(char c) {
 
 }  // namespace
 
-StreamOutput::StreamOutput(int fd, ScreenOutput* echo) : fd_(fd), echo_(echo) {
+StreamOutput::StreamOutput(int fd, ScreenOutput* echo)
+    : fd_(fd), echo_(echo), no_wait_(writes_without_waiting(fd)) {
   // Room for a block and the longest print that can follow it, so that the
   // transcript never has to grow when the heap is short.
   out_.reserve(2 * kSendAt);
-  // A regular file takes every write at once: no look for room first.
-  struct stat st {};
-  file_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool StreamOutput::set_color(int fg, int bg) {
@@ -148,7 +144,7 @@ Sent StreamOutput::send(int wake_fd, Room room) {
   if (!stream_idle) {
     std::string_view rest(out_.data() + sent_, out_.size() - sent_);
     const WriteEnd end =
-        write_waiting(fd_, rest, wake_fd, -1, file_ ? Room::kFound : Room::kUnknown);
+        write_waiting(fd_, rest, wake_fd, -1, no_wait_ ? Room::kFound : Room::kUnknown);
     sent_ = out_.size() - rest.size();
     if (end == WriteEnd::kWoken || end == WriteEnd::kTimedOut) return Sent::kInterrupted;
     // Sent, or a reader that went away and loses the text: the script file

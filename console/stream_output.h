@@ -39,7 +39,7 @@ class StreamOutput final : public Output {
   ScreenOutput* echo_;
   ByteBuffer out_;
   std::size_t sent_ = 0;  // of the bytes out_ holds
-  bool file_ = false;     // fd_ is a regular file
+  bool no_wait_;          // writes_without_waiting(fd_)
   int col_ = 1;
   bool function_keys_ = false;
 };

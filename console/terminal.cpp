@@ -185,6 +185,12 @@ std::int64_t monotonic_ms() {
 
 }  // namespace
 
+bool writes_without_waiting(int fd) {
+  struct stat st {};
+  const int flags = fcntl(fd, F_GETFL);
+  return (flags >= 0 && (flags & O_NONBLOCK) != 0) || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+}
+
 namespace {
 
 // Waits until fd takes bytes: a write on a full terminal would sleep where

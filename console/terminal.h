@@ -79,6 +79,10 @@ enum class WriteEnd {
 // Whether a poll that looked at the signal pipe too has just found room on
 // fd: then the first write needs no wait of its own.
 enum class Room { kUnknown, kFound };
+// Whether a write to fd never sleeps (a regular file, or a description
+// opened without blocking): it needs no look for room before it. A write
+// that finds none still waits as above.
+bool writes_without_waiting(int fd);
 WriteEnd write_waiting(int fd, std::string_view& bytes, int wake_fd, int timeout_ms,
                        Room room = Room::kUnknown);
 // The same for pieces lying apart, sent in order with writev(2); `pieces`
