@@ -6,6 +6,7 @@
 
 #include "app/arguments.h"
 #include "app/file_bytes.h"
+#include "console/reason_words.h"
 #include "questionnaire/checker.h"
 
 namespace vantrel::app {
@@ -60,7 +61,7 @@ int run_check(const std::vector<std::string>& args) {
     const FileBytes file = read_whole_file(path);
     if (file.error != 0) {
       std::fprintf(stderr, "vantrel check: %s: cannot be read: %s\n", path.c_str(),
-                   std::strerror(file.error));
+                   console::reason_words(file.error).c_str());
       any_unread = true;
       continue;
     }

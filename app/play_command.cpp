@@ -1,7 +1,5 @@
 #include "app/play_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +9,10 @@
 #include "app/crash_guard.h"
 #include "app/file_bytes.h"
 #include "app/run.h"
-#include "console/console.h"
 #include "console/field_input.h"
+#include "console/host_console.h"
+#include "console/reason_words.h"
+#include "platform/clock.h"
 #include "questionnaire/answers_file.h"
 #include "questionnaire/player.h"
 #include "script/script_file.h"
@@ -50,11 +50,8 @@ class PlayerConsole final : public questionnaire::CallerConsole {
 };
 
 questionnaire::ClockTime clock_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return questionnaire::ClockTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                  local.tm_hour, local.tm_min};
+  const platform::LocalTime now = platform::local_time_now();
+  return questionnaire::ClockTime{now.year, now.month, now.day, now.hour, now.minute};
 }
 
 }  // namespace
@@ -68,7 +65,7 @@ int run_play(const std::vector<std::string>& args) {
   const FileBytes script = read_whole_file(parsed.script);
   if (script.error != 0) {
     std::fprintf(stderr, "vantrel play: %s: cannot be read: %s\n", parsed.script.c_str(),
-                 std::strerror(script.error));
+                 console::reason_words(script.error).c_str());
     return kPlayUnplayed;
   }
   if (refuse_terminal_without_screen()) return kPlayUnplayed;
@@ -77,7 +74,7 @@ int run_play(const std::vector<std::string>& args) {
   questionnaire::AnswersFile answers;
   if (const int error = answers.open(answers_path); error != 0) {
     std::fprintf(stderr, "vantrel play: %s: the answers file cannot be opened: %s\n",
-                 answers_path.c_str(), std::strerror(error));
+                 answers_path.c_str(), console::reason_words(error).c_str());
     return kPlayUnplayed;
   }
   questionnaire::PlayOptions options;
@@ -88,7 +85,7 @@ int run_play(const std::vector<std::string>& args) {
   options.text_folder =
       parsed.text_folder.empty() ? questionnaire::folder_of(parsed.script) : parsed.text_folder;
 
-  console::Console c;
+  console::HostConsole c;
   script::ScriptFile no_script;  // the player writes no script
   guard_against_crashes(c, no_script);
   const ProgramEnd end = run_guarded(c, [&] {

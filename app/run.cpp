@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,9 @@
 #include "app/arguments.h"
 #include "builder/session.h"
 #include "console/report.h"
+#include "platform/handle.h"
+#include "platform/io.h"
+#include "platform/screen.h"
 
 namespace vantrel::app {
 
@@ -39,7 +40,7 @@ void on_heap_refused() {
 // for each CR LF.
 class ConsoleDevice {
  public:
-  explicit ConsoleDevice(console::Console& c) : console_(c) {}
+  explicit ConsoleDevice(console::HostConsole& c) : console_(c) {}
   void operator()(std::string_view bytes) {
     for (char c : bytes) {
       if (c == '\n' && after_return_) {
@@ -52,7 +53,7 @@ class ConsoleDevice {
   }
 
  private:
-  console::Console& console_;
+  console::HostConsole& console_;
   bool after_return_ = false;
 };
 
@@ -63,12 +64,13 @@ void tell_standard_error(console::Failure failure, int line) {
   const int n =
       snprintf(text, sizeof text, "vantrel: %.*s\n", static_cast<int>(report.size), report.bytes);
   if (n > 0) {
-    [[maybe_unused]] const ssize_t w =
-        ::write(STDERR_FILENO, text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+    platform::write_all(
+        platform::standard_error(),
+        std::string_view(text, std::min(static_cast<std::size_t>(n), sizeof text - 1)));
   }
 }
 
-void end_shown(console::Console& c, const ProgramEnd& end, script::FileResult closed,
+void end_shown(console::HostConsole& c, const ProgramEnd& end, script::FileResult closed,
                bool always_wait) {
   c.begin_end();
   if (!c.started() || end.reason == EndReason::kTerminate || end.reason == EndReason::kHangUp) {
@@ -98,7 +100,7 @@ void end_shown(console::Console& c, const ProgramEnd& end, script::FileResult cl
 
 }  // namespace
 
-ProgramEnd run_guarded(console::Console& c, const std::function<void()>& body) {
+ProgramEnd run_guarded(console::HostConsole& c, const std::function<void()>& body) {
   ProgramEnd end;
   try {
     g_reserve = new (std::nothrow) char[kHeapReserve];
@@ -117,7 +119,7 @@ ProgramEnd run_guarded(console::Console& c, const std::function<void()>& body) {
   return end;
 }
 
-void show_end(console::Console& c, const ProgramEnd& end, script::FileResult closed,
+void show_end(console::HostConsole& c, const ProgramEnd& end, script::FileResult closed,
               bool always_wait) {
   try {
     end_shown(c, end, closed, always_wait);
@@ -133,7 +135,7 @@ void show_end(console::Console& c, const ProgramEnd& end, script::FileResult clo
   }
 }
 
-int run_and_end(console::Console& c, script::ScriptFile& script) {
+int run_and_end(console::HostConsole& c, script::ScriptFile& script) {
   ConsoleDevice device(c);
   const ProgramEnd end = run_guarded(c, [&] {
     script.set_console_sink(std::ref(device));
@@ -150,7 +152,9 @@ int run_and_end(console::Console& c, script::ScriptFile& script) {
 }
 
 bool refuse_terminal_without_screen() {
-  const bool draws_screen = isatty(STDOUT_FILENO) == 1 || isatty(STDIN_FILENO) == 1;
+  if (!platform::screen_uses_escape_sequences()) return false;
+  const bool draws_screen = platform::is_terminal(platform::standard_output()) ||
+                            platform::is_terminal(platform::standard_input());
   if (!draws_screen || !terminal_lacks_screen(std::getenv("TERM"))) return false;
   std::fputs("vantrel: needs a colour terminal of at least 80x25 (set TERM, e.g. TERM=xterm)\n",
              stderr);

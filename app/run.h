@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "console/console.h"
+#include "console/host_console.h"
 #include "console/program_end.h"
 #include "script/script_file.h"
 
@@ -15,19 +15,19 @@ namespace vantrel::app {
 
 // Runs the builder on a console not yet started and the script channel, and
 // ends the run: the script is closed first. Returns the exit status (0).
-int run_and_end(console::Console& console, script::ScriptFile& script);
+int run_and_end(console::HostConsole& console, script::ScriptFile& script);
 
 // Starts the console and runs body with a heap reserve held; returns how
 // the run ended (kQuit when body returned).
-console::ProgramEnd run_guarded(console::Console& console, const std::function<void()>& body);
+console::ProgramEnd run_guarded(console::HostConsole& console, const std::function<void()>& body);
 
 // Shows the end: nothing where nobody waits for it (a termination signal, a
 // lost terminal, a console never started) but one line on standard error
 // for a failure; else the break or failure report, the report of a close
 // that failed (`closed`), and the key wait when a report was shown or
 // `always_wait`. Then gives the console back.
-void show_end(console::Console& console, const console::ProgramEnd& end, script::FileResult closed,
-              bool always_wait);
+void show_end(console::HostConsole& console, const console::ProgramEnd& end,
+              script::FileResult closed, bool always_wait);
 
 // With a screen to draw on and a terminal that cannot draw it (TERM unset or
 // dumb): says so on standard error, and true.

@@ -6,12 +6,16 @@
 
 #include <string_view>
 
-#include "console/terminal.h"
+#include "platform/io.h"
+#include "platform/terminal.h"
 
 namespace vantrel::console {
 
 class FixedRows;
 class TextScreen;
+
+using platform::Room;
+using platform::WindowSize;
 
 enum class Sent {
   kDone,         // everything pending has gone out
@@ -47,9 +51,9 @@ class Output {
   // Reports: line breaks reach row 25 and scroll the whole screen.
   virtual void set_report_mode() = 0;
 
-  // Sends what is pending, waiting for room beside the signal pipe.
+  // Sends what is pending, waiting for room beside the signals.
   // room: whether the terminal's side was just found to have room.
-  virtual Sent send(int wake_fd, Room room) = 0;
+  virtual Sent send(Room room) = 0;
   // The unseen state is dropped: the next send shows everything again.
   virtual void invalidate() = 0;
   // The last bytes: what is pending (when send_pending) and what gives the
@@ -57,6 +61,18 @@ class Output {
   virtual void give_back(bool send_pending, int timeout_ms) = 0;
   // Whether enough has gathered to be sent before the next wait.
   virtual bool should_send() const = 0;
+};
+
+// The text screen on the user's terminal or console, where line input
+// shows the line being edited.
+class Screen : public Output {
+ public:
+  // The window's size, read again after a resize.
+  virtual void set_window(WindowSize size) = 0;
+  // A terminal's answers to the questions the first frame asked.
+  virtual void found_cursor_shape(int /*decscusr*/) {}
+  virtual void answers_arrived() {}
+  virtual bool awaits_answer() const { return false; }
 };
 
 }  // namespace vantrel::console

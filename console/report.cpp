@@ -1,6 +1,6 @@
 #include "console/report.h"
 
-#include "console/console.h"
+#include "console/host_console.h"
 
 namespace vantrel::console {
 
@@ -12,19 +12,19 @@ constexpr int kReportPauseMs = 300;
 
 }  // namespace
 
-void show_failure_report(Console& c, Failure failure, int line) {
+void show_failure_report(HostConsole& c, Failure failure, int line) {
   c.set_report_mode();
   c.print("", true, false);
   c.print(failure_line(static_cast<int>(failure), line).view(), true, false);
 }
 
-void show_break_report(Console& c) {
+void show_break_report(HostConsole& c) {
   c.set_report_mode();
   c.discard_keys();
   c.print(kBreakText, false, false);
 }
 
-void await_report_key(Console& c) {
+void await_report_key(HostConsole& c) {
   if (!c.stdin_is_console() || !c.stdout_is_console() || c.nobody_there()) return;
   c.print("", true, false);
   c.print(kHitAnyKey, false, false);

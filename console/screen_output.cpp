@@ -16,8 +16,8 @@ constexpr std::string_view kNotice =
 
 }  // namespace
 
-ScreenOutput::ScreenOutput(int fd, bool utf8, bool linux_console, WindowSize size)
-    : fd_(fd), size_(size), no_wait_(writes_without_waiting(fd)) {
+ScreenOutput::ScreenOutput(platform::Handle fd, bool utf8, bool linux_console, WindowSize size)
+    : fd_(fd), size_(size), no_wait_(platform::writes_without_waiting(fd)) {
   renderer_.set_utf8(utf8);
   renderer_.set_linux_console(linux_console);
   pending_.reserve(kFrameReserve);
@@ -64,9 +64,11 @@ void ScreenOutput::compose() {
   renderer_.render(screen_, screen_.take_bell(), pending_);
 }
 
-Sent ScreenOutput::write_pending(int wake_fd, Room room) {
+Sent ScreenOutput::write_pending(Room room) {
+  using platform::WriteEnd;
   std::string_view rest = std::string_view(pending_).substr(sent_);
-  const WriteEnd end = write_waiting(fd_, rest, wake_fd, -1, no_wait_ ? Room::kFound : room);
+  const WriteEnd end = platform::write_waiting(fd_, rest, platform::WakeOn::kSignal, -1,
+                                               no_wait_ ? Room::kFound : room);
   sent_ = pending_.size() - rest.size();
   switch (end) {
     case WriteEnd::kDone:
@@ -84,18 +86,18 @@ Sent ScreenOutput::write_pending(int wake_fd, Room room) {
   return Sent::kGone;
 }
 
-Sent ScreenOutput::send(int wake_fd, Room room) {
+Sent ScreenOutput::send(Room room) {
   // The rest of a frame that a signal cut short goes out first, so that no
   // escape sequence is left half sent.
   if (sent_ < pending_.size()) {
-    const Sent rest = write_pending(wake_fd, room);
+    const Sent rest = write_pending(room);
     if (rest != Sent::kDone) return rest;
     room = Room::kUnknown;
   }
   pending_.clear();
   sent_ = 0;
   compose();
-  return write_pending(wake_fd, room);
+  return write_pending(room);
 }
 
 void ScreenOutput::give_back(bool send_pending, int timeout_ms) {
@@ -116,7 +118,7 @@ void ScreenOutput::give_back(bool send_pending, int timeout_ms) {
   else
     renderer_.restore(screen_, pending_);
   std::string_view bytes(pending_);
-  write_waiting(fd_, bytes, -1, timeout_ms);
+  platform::write_waiting(fd_, bytes, platform::WakeOn::kNothing, timeout_ms);
   pending_.clear();
 }
 

@@ -7,15 +7,14 @@
 
 #include "console/output.h"
 #include "console/renderer.h"
-#include "console/terminal.h"
 #include "console/terminal_traits.h"
 #include "console/text_screen.h"
 
 namespace vantrel::console {
 
-class ScreenOutput final : public Output {
+class ScreenOutput final : public Screen {
  public:
-  ScreenOutput(int fd, bool utf8, bool linux_console, WindowSize size);
+  ScreenOutput(platform::Handle fd, bool utf8, bool linux_console, WindowSize size);
 
   bool set_color(int fg, int bg) override { return screen_.set_color(fg, bg); }
   void clear_screen() override { screen_.clear(); }
@@ -26,29 +25,27 @@ class ScreenOutput final : public Output {
   TextScreen* edit_screen() override { return &screen_; }
   void echo_answer(std::string_view) override {}
   void set_report_mode() override { screen_.set_report_mode(true); }
-  Sent send(int wake_fd, Room room) override;
+  Sent send(Room room) override;
   void invalidate() override { renderer_.invalidate(); }
   void give_back(bool send_pending, int timeout_ms) override;
   // A frame goes out when the flow waits, whatever its size.
   bool should_send() const override { return false; }
 
-  // The terminal's size, read again after a resize.
-  void set_window(WindowSize size);
+  void set_window(WindowSize size) override;
   // What the terminal's description says of it.
   void set_traits(const TerminalTraits& traits);
   // The terminal's answers to the questions the first frame asked.
-  void found_cursor_shape(int decscusr) { renderer_.found_cursor_shape(decscusr); }
-  void answers_arrived() { renderer_.answers_arrived(); }
-  bool awaits_answer() const { return renderer_.awaits_answer(); }
-  int fd() const { return fd_; }
+  void found_cursor_shape(int decscusr) override { renderer_.found_cursor_shape(decscusr); }
+  void answers_arrived() override { renderer_.answers_arrived(); }
+  bool awaits_answer() const override { return renderer_.awaits_answer(); }
 
  private:
   // Puts what brings the terminal to the screen into pending_.
   void compose();
   // Writes the rest of pending_.
-  Sent write_pending(int wake_fd, Room room);
+  Sent write_pending(Room room);
 
-  int fd_;
+  platform::Handle fd_;
   TextScreen screen_;
   Renderer renderer_;
   WindowSize size_;

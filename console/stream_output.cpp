@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "console/fixed_rows.h"
-#include "console/terminal.h"
 #include "console/text_screen.h"
+#include "platform/io.h"
 
 namespace vantrel::console {
 
@@ -48,8 +48,8 @@ bool is_stream_function(char c) {
 
 }  // namespace
 
-StreamOutput::StreamOutput(int fd, ScreenOutput* echo)
-    : fd_(fd), echo_(echo), no_wait_(writes_without_waiting(fd)) {
+StreamOutput::StreamOutput(platform::Handle fd, Screen* echo)
+    : fd_(fd), echo_(echo), no_wait_(platform::writes_without_waiting(fd)) {
   // Room for a block and the longest print that can follow it, so that the
   // transcript never has to grow when the heap is short.
   out_.reserve(2 * kSendAt);
@@ -139,12 +139,13 @@ void StreamOutput::print_rows(const FixedRows& rows) {
   col_ = 1;
 }
 
-Sent StreamOutput::send(int wake_fd, Room room) {
+Sent StreamOutput::send(Room room) {
   const bool stream_idle = sent_ == out_.size();
   if (!stream_idle) {
     std::string_view rest(out_.data() + sent_, out_.size() - sent_);
-    const WriteEnd end =
-        write_waiting(fd_, rest, wake_fd, -1, no_wait_ ? Room::kFound : Room::kUnknown);
+    using platform::WriteEnd;
+    const WriteEnd end = platform::write_waiting(fd_, rest, platform::WakeOn::kSignal, -1,
+                                                 no_wait_ ? Room::kFound : Room::kUnknown);
     sent_ = out_.size() - rest.size();
     if (end == WriteEnd::kWoken || end == WriteEnd::kTimedOut) return Sent::kInterrupted;
     // Sent, or a reader that went away and loses the text: the script file
@@ -154,14 +155,14 @@ Sent StreamOutput::send(int wake_fd, Room room) {
   sent_ = 0;
   // The room, if found, is the terminal's, where the echo goes; after a
   // write here, the echo waits for it again.
-  return echo_ ? echo_->send(wake_fd, stream_idle ? room : Room::kUnknown) : Sent::kDone;
+  return echo_ ? echo_->send(stream_idle ? room : Room::kUnknown) : Sent::kDone;
 }
 
 void StreamOutput::give_back(bool send_pending, int timeout_ms) {
   // The transcript is sent even when nobody waits for a screen: it is what
   // a program that drives this one reads.
   std::string_view rest(out_.data() + sent_, out_.size() - sent_);
-  write_waiting(fd_, rest, -1, timeout_ms);
+  platform::write_waiting(fd_, rest, platform::WakeOn::kNothing, timeout_ms);
   out_.clear();
   sent_ = 0;
   if (echo_) echo_->give_back(send_pending, timeout_ms);

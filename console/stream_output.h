@@ -9,7 +9,7 @@
 
 #include "console/byte_buffer.h"
 #include "console/output.h"
-#include "console/screen_output.h"
+#include "platform/handle.h"
 
 namespace vantrel::console {
 
@@ -17,7 +17,7 @@ class StreamOutput final : public Output {
  public:
   static constexpr std::size_t kSendAt = 128 * 1024;
 
-  StreamOutput(int fd, ScreenOutput* echo);
+  StreamOutput(platform::Handle fd, Screen* echo);
 
   bool set_color(int fg, int bg) override;
   void clear_screen() override;
@@ -29,14 +29,14 @@ class StreamOutput final : public Output {
   TextScreen* edit_screen() override { return echo_ ? echo_->edit_screen() : nullptr; }
   void echo_answer(std::string_view line) override { print(line, true, false); }
   void set_report_mode() override;
-  Sent send(int wake_fd, Room room) override;
+  Sent send(Room room) override;
   void invalidate() override;
   void give_back(bool send_pending, int timeout_ms) override;
   bool should_send() const override { return out_.size() >= kSendAt; }
 
  private:
-  int fd_;
-  ScreenOutput* echo_;
+  platform::Handle fd_;
+  Screen* echo_;
   ByteBuffer out_;
   std::size_t sent_ = 0;  // of the bytes out_ holds
   bool no_wait_;          // writes_without_waiting(fd_)

@@ -20,15 +20,13 @@
 //   string table  the values, then the names
 #include "console/terminfo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+
+#include "platform/files.h"
 
 namespace vantrel::console {
 namespace {
@@ -320,33 +318,9 @@ std::optional<std::string> variable(const char* name) {
 
 // The whole of a regular file of at most kMaxTerminfoSize bytes.
 std::optional<std::string> read_entry_file(const std::string& path) {
-  // O_NONBLOCK: opening a FIFO put where an entry should be must not wait
-  // for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::string bytes;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) {
-    // One byte more than allowed, to tell a file of the largest size from a
-    // larger one.
-    bytes.resize(kMaxTerminfoSize + 1);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    ok = ok && got <= kMaxTerminfoSize;
-  }
-  ::close(fd);
-  if (!ok) return std::nullopt;
-  return bytes;
+  platform::FileContents file = platform::read_file(path, kMaxTerminfoSize, true);
+  if (file.end != platform::FileContents::End::kRead) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 void add_once(std::vector<std::string>& dirs, const std::string& dir) {

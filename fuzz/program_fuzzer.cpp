@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "console/console.h"
+#include "console/host_console.h"
 #include "fuzz/typed_characters.h"
 #include "script/line_forms.h"
 #include "script/script_file.h"
@@ -308,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   empty_scratch();
   if (chdir(g_scratch.c_str()) != 0) fail("cannot enter the scratch directory");
   set_stdin(data, size);
-  vantrel::console::Console console;
+  vantrel::console::HostConsole console;
   script::ScriptFile file;
   // Neither stream is a terminal: no screen and no terminal modes. No signal
   // comes from the input, and libFuzzer needs its own (Ctrl+C, SIGTERM, its

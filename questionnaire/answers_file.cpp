@@ -1,9 +1,8 @@
 #include "questionnaire/answers_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "platform/files.h"
 
 namespace vantrel::questionnaire {
 
@@ -34,13 +33,13 @@ bool is_plain_file_name(std::string_view name) {
 
 AnswersFile::~AnswersFile() {
   for (const File& f : files_)
-    if (f.fd >= 0) ::close(f.fd);
+    if (f.fd != platform::kNoHandle) platform::close_file(f.fd);
 }
 
 int AnswersFile::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  files_.push_back(File{path, fd, 0});
+  const platform::OpenedFile opened = platform::open_for_appending(path);
+  if (opened.handle == platform::kNoHandle) return opened.error;
+  files_.push_back(File{path, opened.handle, 0});
   current_ = files_.size() - 1;
   return 0;
 }
@@ -69,10 +68,9 @@ int AnswersFile::append_line(std::string_view text) {
   line += "\r\n";
   std::string_view rest(line);
   while (!rest.empty()) {
-    const ssize_t n = ::write(f.fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    rest.remove_prefix(static_cast<std::size_t>(n));
+    const platform::Written n = platform::write_some(f.fd, rest);
+    if (n.taken == 0) return n.error != 0 ? n.error : EIO;
+    rest.remove_prefix(n.taken);
   }
   ++f.lines;
   return 0;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/handle.h"
+
 namespace vantrel::questionnaire {
 
 // The answers file for a script: its base name with ".ASW", in its folder.
@@ -54,7 +56,7 @@ class AnswersFile {
  private:
   struct File {
     std::string path;
-    int fd = -1;
+    platform::Handle fd = platform::kNoHandle;
     std::size_t lines = 0;
   };
   std::vector<File> files_;

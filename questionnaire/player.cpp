@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "console/reason_words.h"
 #include "questionnaire/ansi_text.h"
 
 namespace vantrel::questionnaire {
@@ -164,7 +165,7 @@ void Player::write_answer(const Command& command, const std::string& line) {
   const int error = answers_.append_line(line);
   if (error != 0)
     note("line " + std::to_string(command.line) + ": the answer could not be written to " +
-         answers_.path() + ": " + std::strerror(error));
+         answers_.path() + ": " + console::reason_words(error));
 }
 
 void Player::display_file(const Command& command) {
@@ -256,7 +257,7 @@ std::size_t Player::step(std::size_t index) {
           break;
         case AnswersFile::Switch::kCannotOpen:
           note("DefineOutput '" + std::string(name) +
-               "' cannot be opened: " + std::strerror(error));
+               "' cannot be opened: " + console::reason_words(error));
           break;
       }
       return next;

@@ -36,7 +36,9 @@ constexpr ErrnoRow kRows[] = {
     // No room: at Create the directory can take no new entry; later the
     // file system took fewer bytes than given.
     {ENOSPC, kTooMany, kFull, kFull, kFull, kAccess},
+#ifdef EDQUOT  // a host without quotas has no such code
     {EDQUOT, kTooMany, kFull, kFull, kFull, kAccess},
+#endif
     {EFBIG, kTooMany, kFull, kFull, kFull, kAccess},
     // A write-protected medium.
     {EROFS, kDenied, kDenied, kDenied, kDenied, kDenied},

@@ -1,15 +1,11 @@
 #include "script/script_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "script/host_errors.h"
 #include "script/name_check.h"
 
@@ -20,14 +16,6 @@ using console::Failure;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kEndOfFile = '\x1a';  // never handed to a device
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// A file nobody may write counts as read-only, also for root, whom the
-// host itself would let write or delete it.
-bool is_read_only(mode_t mode) {
-  return (mode & kAnyWrite) == 0;
-}
-
 std::string without_end_of_file(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
@@ -38,15 +26,12 @@ std::string without_end_of_file(std::string_view text) {
 }
 
 // Hands all of `text` to `fd`; a write that takes nothing more is a full disk.
-FileResult write_all(int fd, std::string_view text, HostOp op) {
+FileResult write_all(platform::Handle fd, std::string_view text, HostOp op) {
   while (!text.empty()) {
-    const ssize_t taken = ::write(fd, text.data(), text.size());
-    if (taken < 0) {
-      if (errno == EINTR) continue;
-      return failure_for_errno(op, errno);
-    }
-    if (taken == 0) return Failure::kDiskFull;
-    text.remove_prefix(static_cast<std::size_t>(taken));
+    const platform::Written written = platform::write_some(fd, text);
+    if (written.error != 0) return failure_for_errno(op, written.error);
+    if (written.taken == 0) return Failure::kDiskFull;
+    text.remove_prefix(written.taken);
   }
   return std::nullopt;
 }
@@ -87,33 +72,18 @@ FileResult ScriptFile::create(std::string_view name) {
 }
 
 FileResult ScriptFile::open_host(const std::string& path) {
-  // Non-blocking only for the open itself, so that a FIFO without a reader
-  // or a serial line without carrier refuses at once instead of hanging.
-  constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  bool made = false;
-  int fd = ::open(path.c_str(), kFlags);  // an existing file keeps its content for now
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-    made = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), kFlags);  // made meanwhile
-  }
-  if (fd < 0) return failure_for_errno(HostOp::kCreate, errno);
-
-  const auto refuse = [fd](Failure failure) {
-    ::close(fd);
+  const platform::OpenedFile opened = platform::open_for_writing(path);
+  if (opened.handle == platform::kNoHandle) return failure_for_errno(HostOp::kCreate, opened.error);
+  const auto refuse = [&opened](Failure failure) {
+    platform::close_file(opened.handle);
     return failure;
   };
-  struct stat status;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd, &status) != 0) {
-    return refuse(failure_for_errno(HostOp::kCreate, errno));
-  }
-  if (S_ISREG(status.st_mode)) {
-    if (!made && is_read_only(status.st_mode)) return refuse(Failure::kPathFileAccessError);
+  if (opened.regular) {
+    if (!opened.made && opened.read_only) return refuse(Failure::kPathFileAccessError);
     // Taken before anything is cut off, so a second run naming the same
     // script is refused instead of interleaving its lines with ours.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      return refuse(failure_for_errno(HostOp::kCreate, errno));
+    if (const int error = platform::lock_for_writing(opened.handle); error != 0) {
+      return refuse(failure_for_errno(HostOp::kCreate, error));
     }
     sink_ = Sink::kDiskFile;
     empty_first_ = true;
@@ -121,7 +91,7 @@ FileResult ScriptFile::open_host(const std::string& path) {
     sink_ = Sink::kDevice;
     empty_first_ = false;
   }
-  fd_ = fd;
+  fd_ = opened.handle;
   buffered_ = 0;
   return std::nullopt;
 }
@@ -171,9 +141,8 @@ FileResult ScriptFile::write_device(std::string_view text) {
 FileResult ScriptFile::write_out() {
   if (empty_first_) {
     empty_first_ = false;
-    while (::ftruncate(fd_, 0) != 0) {
-      if (errno != EINTR) return fail_closed(failure_for_errno(HostOp::kClose, errno));
-    }
+    if (const int error = platform::truncate_to_empty(fd_); error != 0)
+      return fail_closed(failure_for_errno(HostOp::kClose, error));
   }
   const FileResult failure =
       write_all(fd_, std::string_view(buffer_.data(), buffered_), HostOp::kWrite);
@@ -195,12 +164,11 @@ FileResult ScriptFile::close_all() {
     case Sink::kDevice:
       break;
   }
-  const int fd = fd_;
-  fd_ = -1;
+  const platform::Handle fd = fd_;
+  fd_ = platform::kNoHandle;
   drop();
-  // The descriptor is gone after an interrupted close on this host, so an
-  // EINTR is not retried and not reported.
-  if (::close(fd) != 0 && errno != EINTR) return failure_for_errno(HostOp::kClose, errno);
+  if (const int error = platform::close_file(fd); error != 0)
+    return failure_for_errno(HostOp::kClose, error);
   return std::nullopt;
 }
 
@@ -209,27 +177,23 @@ FileResult ScriptFile::remove(std::string_view name) {
   if (FileResult failure = current_directory(HostOp::kDelete, cwd)) return failure;
   const NameCheck checked = check_name(name, NameUse::kDelete, cwd);
   if (checked.failure) return checked.failure;
-  const char* path = checked.host_path.c_str();
-  struct stat status;
-  if (::lstat(path, &status) != 0) return failure_for_errno(HostOp::kDelete, errno);
-  if (!S_ISLNK(status.st_mode) && is_read_only(status.st_mode)) {
-    return Failure::kPathFileAccessError;
-  }
-  if (::unlink(path) != 0) return failure_for_errno(HostOp::kDelete, errno);
+  platform::NameStatus status;
+  if (const int error = platform::name_status(checked.host_path, status); error != 0)
+    return failure_for_errno(HostOp::kDelete, error);
+  if (status.read_only) return Failure::kPathFileAccessError;
+  if (const int error = platform::remove_file(checked.host_path); error != 0)
+    return failure_for_errno(HostOp::kDelete, error);
   return std::nullopt;
 }
 
 void ScriptFile::write_out_in_signal_handler() noexcept {
-  if (sink_ != Sink::kDiskFile || fd_ < 0) return;
-  if (empty_first_ && ::ftruncate(fd_, 0) != 0) return;
-  const char* bytes = buffer_.data();
-  std::size_t left = std::min(buffered_, kBlockSize);
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    left -= static_cast<std::size_t>(n);
+  if (sink_ != Sink::kDiskFile || fd_ == platform::kNoHandle) return;
+  if (empty_first_ && platform::truncate_to_empty(fd_) != 0) return;
+  std::string_view left(buffer_.data(), std::min(buffered_, kBlockSize));
+  while (!left.empty()) {
+    const platform::Written written = platform::write_some(fd_, left);
+    if (written.taken == 0) return;
+    left.remove_prefix(written.taken);
   }
 }
 
@@ -239,8 +203,8 @@ FileResult ScriptFile::fail_closed(Failure failure) {
 }
 
 void ScriptFile::drop() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (fd_ != platform::kNoHandle) platform::close_file(fd_);
+  fd_ = platform::kNoHandle;
   sink_ = Sink::kClosed;
   buffered_ = 0;
   empty_first_ = false;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "platform/handle.h"
 
 namespace vantrel::script {
 
@@ -61,7 +62,7 @@ class ScriptFile {
 
   std::function<void(std::string_view)> console_sink_;
   Sink sink_ = Sink::kClosed;
-  int fd_ = -1;
+  platform::Handle fd_ = platform::kNoHandle;
   std::array<char, kBlockSize> buffer_{};
   std::size_t buffered_ = 0;
   bool empty_first_ = false;  // the old content is still to be cut off

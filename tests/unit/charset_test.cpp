@@ -2,7 +2,6 @@
 
 #include "console/cp437.h"
 #include "console/input_charset.h"
-#include "console/terminal.h"
 
 namespace vantrel::console {
 namespace {

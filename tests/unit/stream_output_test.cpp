@@ -33,7 +33,7 @@ std::string sent_bytes(Print print_all) {
   {
     StreamOutput out(fds[1], nullptr);
     print_all(out);
-    out.send(-1, Room::kUnknown);
+    out.send(Room::kUnknown);
   }
   close(fds[1]);
   reader.join();
@@ -66,7 +66,7 @@ TEST(StreamOutput, FixedRowsComeOutAsTheRowsPrintedOneByOne) {
           for (const std::string& row : c.rows) out.print(row, true, true);
         }
         out.print("y", true, true);
-        if (out.should_send()) out.send(-1, Room::kUnknown);
+        if (out.should_send()) out.send(Room::kUnknown);
       }
     };
     const std::string want = sent_bytes([&](StreamOutput& out) { print(out, false); });

@@ -1,21 +1,22 @@
-#include "console/console.h"
-
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
+#include "console/host_console.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 
-#include "console/signals.h"
+#include "console/terminfo.h"
+#include "platform/files.h"
+#include "platform/io.h"
+#include "platform/screen.h"
+#include "platform/signals.h"
 
 namespace vantrel::console {
 
 namespace {
+
+using platform::ReadEnd;
+using platform::SignalEvent;
+using platform::Wake;
 
 constexpr std::size_t kInputBlock = 64 * 1024;
 // How long the last bytes may take to reach a terminal that reads slowly or
@@ -28,28 +29,27 @@ constexpr std::string_view kShowCursor = "\x1b[0m\x1b[?25h";
 constexpr int kAnswerWaitMs = 100;
 
 std::int64_t now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return platform::monotonic_ms();
 }
 
 }  // namespace
 
-void Console::start() {
+void HostConsole::start() {
   if (out_ != nullptr) return;
   terminal_.open();
-  install_signal_handlers();
+  platform::install_signal_handlers();
   terminal_.enter_raw_mode();
   const char* lc_all = std::getenv("LC_ALL");
   const char* lc_ctype = std::getenv("LC_CTYPE");
   const char* lang = std::getenv("LANG");
   utf8_ = locale_is_utf8(lc_all, lc_ctype, lang);
   if (!utf8_) input_charset_ = InputCharset::open(locale_codeset(lc_all, lc_ctype, lang));
-  if (terminal_.screen_fd() >= 0) {
+  if (terminal_.screen() != platform::kNoHandle) {
     const char* term = std::getenv("TERM");
     const bool linux_console = term != nullptr && std::string_view(term) == "linux";
     std::optional<Terminfo> entry;
-    if (term != nullptr) entry = load_terminfo(term, terminfo_environment());
+    if (term != nullptr && platform::screen_uses_escape_sequences())
+      entry = load_terminfo(term, terminfo_environment());
     const char* tmux = std::getenv("TMUX");
     const char* gnu_screen = std::getenv("STY");
     const TerminalTraits traits = terminal_traits(
@@ -57,88 +57,87 @@ void Console::start() {
                              .inside_gnu_screen = gnu_screen != nullptr && *gnu_screen != '\0',
                              .linux_console = linux_console});
     terminal_keys_ = traits.keys;
-    screen_out_.emplace(terminal_.screen_fd(), utf8_, linux_console, terminal_.window_size());
-    screen_out_->set_traits(traits);
+    screen_out_ = platform::open_screen(
+        terminal_.screen(), platform::ScreenSetup{utf8_, linux_console, terminal_.window_size()},
+        traits);
   }
   if (terminal_.stdout_is_tty()) {
-    out_ = &*screen_out_;
+    out_ = screen_out_.get();
   } else {
-    stream_out_.emplace(STDOUT_FILENO, screen_out_ ? &*screen_out_ : nullptr);
+    stream_out_.emplace(platform::standard_output(), screen_out_.get());
     out_ = &*stream_out_;
   }
   decoder_ = fresh_decoder();
   input_.reserve(kInputBlock);
 }
 
-void Console::give_back(bool send_pending) {
+void HostConsole::give_back(bool send_pending) {
   const int limit = send_pending ? kGiveBackMs : kGiveBackAfterSignalMs;
   if (send_pending) await_answers(kAnswerWaitMs);
   if (out_ != nullptr) out_->give_back(send_pending, limit);
   if (!terminal_.leave_raw_mode(limit)) {
     constexpr std::string_view kNotGivenBack =
         "vantrel: the terminal refused its settings back; 'stty sane' restores them\n";
-    [[maybe_unused]] const ssize_t n =
-        ::write(STDERR_FILENO, kNotGivenBack.data(), kNotGivenBack.size());
+    platform::write_all(platform::standard_error(), kNotGivenBack);
   }
   // An answer that is still on its way would be typed into the shell.
-  if (screen_out_ && screen_out_->awaits_answer() && terminal_.stdin_is_tty())
-    tcflush(STDIN_FILENO, TCIFLUSH);
+  if (screen_out_ && screen_out_->awaits_answer()) terminal_.discard_typed();
 }
 
-void Console::write_in_emergency(std::string_view text) noexcept {
-  const int fd = terminal_.stdout_is_tty() && terminal_.screen_fd() >= 0 ? terminal_.screen_fd()
-                                                                         : STDOUT_FILENO;
-  write_waiting(fd, text, -1, kGiveBackAfterSignalMs);
+void HostConsole::write_in_emergency(std::string_view text) noexcept {
+  const platform::Handle out =
+      terminal_.stdout_is_tty() && terminal_.screen() != platform::kNoHandle
+          ? terminal_.screen()
+          : platform::standard_output();
+  platform::write_waiting(out, text, platform::WakeOn::kNothing, kGiveBackAfterSignalMs);
 }
 
-void Console::give_back_in_signal_handler() const noexcept {
+void HostConsole::give_back_in_signal_handler() const noexcept {
   // The settings first: the write below may find no room.
   terminal_.restore_in_signal_handler();
-  if (terminal_.screen_fd() >= 0) {
-    [[maybe_unused]] const ssize_t n =
-        ::write(terminal_.screen_fd(), kShowCursor.data(), kShowCursor.size());
-  }
+  if (terminal_.screen() != platform::kNoHandle && platform::screen_uses_escape_sequences())
+    platform::write_some(terminal_.screen(), kShowCursor);
 }
 
-void Console::set_color(int fg, int bg) {
+void HostConsole::set_color(int fg, int bg) {
   if (!out_->set_color(fg, bg))
     throw ProgramEnd{EndReason::kFailure, Failure::kIllegalFunctionCall, line_};
 }
 
-void Console::clear_screen() {
+void HostConsole::clear_screen() {
   out_->clear_screen();
 }
 
-void Console::move_cursor(int row, int col) {
+void HostConsole::move_cursor(int row, int col) {
   if (!out_->move_cursor(row, col))
     throw ProgramEnd{EndReason::kFailure, Failure::kIllegalFunctionCall, line_};
 }
 
-void Console::print(std::string_view text, bool line_end, bool fit) {
+void HostConsole::print(std::string_view text, bool line_end, bool fit) {
   out_->print(text, line_end, fit);
   if (out_->should_send()) flush();
 }
 
-void Console::print_prompt(std::string_view prompt) {
+void HostConsole::print_prompt(std::string_view prompt) {
   out_->print_prompt(prompt);
   if (out_->should_send()) flush();
 }
 
-void Console::print_rows(const FixedRows& rows) {
+void HostConsole::print_rows(const FixedRows& rows) {
   out_->print_rows(rows);
   if (out_->should_send()) flush();
 }
 
-void Console::function_keys_off() {
+void HostConsole::function_keys_off() {
   out_->function_keys_off();
 }
 
-void Console::begin_step(int line) {
+void HostConsole::begin_step(int line) {
   line_ = line;
   break_check();
 }
 
-void Console::break_check() {
+void HostConsole::break_check() {
   // The keyboard side: keys typed at any time are taken in, so that the
   // terminal's break key is seen at every step. While keys wait in the queue
   // the terminal was read a moment ago; it is read again once they are done.
@@ -146,20 +145,21 @@ void Console::break_check() {
   handle_wake();
 }
 
-void Console::end_by(EndReason reason) {
+void HostConsole::end_by(EndReason reason) {
   if (!ending_) throw ProgramEnd{reason, std::nullopt, line_};
   nobody_ = true;
 }
 
-void Console::handle_wake(bool breaks) {
-  if (!take_any_signal()) return;
+void HostConsole::handle_wake(bool breaks) {
+  using platform::take_signal;
+  if (!platform::take_any_signal()) return;
   // Nobody is left to answer a report: close and go.
   if (take_signal(SignalEvent::kHangUp)) end_by(EndReason::kHangUp);
   if (take_signal(SignalEvent::kTerminate)) end_by(EndReason::kTerminate);
   if (take_signal(SignalEvent::kStop)) {
     // A shell must not get its terminal back raw, with the cursor hidden.
     give_back(true);
-    raise(SIGSTOP);
+    platform::stop_self();
     take_signal(SignalEvent::kContinue);
     terminal_.enter_raw_mode();
     out_->invalidate();
@@ -177,14 +177,14 @@ void Console::handle_wake(bool breaks) {
     throw ProgramEnd{EndReason::kBreak, std::nullopt, line_};
 }
 
-Key Console::wait_for_key() {
+Key HostConsole::wait_for_key() {
   Key key;
   if (next_line_key(key) == Read::kEndOfInput)
     throw ProgramEnd{EndReason::kEndOfInput, std::nullopt, line_};
   return key;
 }
 
-Console::Read Console::next_line_key(Key& key) {
+Console::Read HostConsole::next_line_key(Key& key) {
   for (;;) {
     // The wait below takes in keys and break keys itself; here only what
     // signals asked for.
@@ -207,42 +207,26 @@ Console::Read Console::next_line_key(Key& key) {
   }
 }
 
-Console::Wake Console::wait_readable(int fd, int timeout_ms, Room* room) {
-  // A negative descriptor is passed over by poll.
-  const int screen = room && screen_out_ ? terminal_.screen_fd() : -1;
-  pollfd fds[3] = {{fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}, {screen, POLLOUT, 0}};
-  const int ready = poll(fds, 3, timeout_ms);
-  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kError;
-  if (ready == 0) return Wake::kTimeout;
-  if (fds[1].fd >= 0 && fds[1].revents != 0) {
-    drain_signal_wake();
-    return Wake::kSignal;
-  }
-  if (fds[0].revents != 0) return Wake::kReady;  // a hang-up or an error too: the read tells which
-  if (fds[2].revents == POLLOUT) *room = Room::kFound;
-  return Wake::kTimeout;
-}
-
-Console::Fill Console::fill_from_stream() {
+HostConsole::Fill HostConsole::fill_from_stream() {
   if (input_pos_ == input_.size()) {
     if (input_ended_) return Fill::kEndOfInput;
     // A program driving this one through pipes must see the prompt first.
     flush();
     input_.resize(kInputBlock);
-    ssize_t n = -1;
+    platform::ReadResult got;
     for (;;) {
-      if (wait_readable(STDIN_FILENO, -1) == Wake::kSignal) {
+      if (platform::wait_readable(platform::standard_input(), -1) == Wake::kSignal) {
         input_.clear();
         input_pos_ = 0;
         return Fill::kInterrupted;
       }
-      n = ::read(STDIN_FILENO, input_.data(), input_.size());
-      if (n >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+      got = platform::read_some(platform::standard_input(), input_.data(), input_.size());
+      if (got.end != ReadEnd::kInterrupted && got.end != ReadEnd::kWouldBlock) break;
     }
     // An input that cannot be read any more has come to its end.
-    input_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    input_.resize(got.size);
     input_pos_ = 0;
-    if (n <= 0) {
+    if (got.size == 0) {
       input_ended_ = true;
       return Fill::kEndOfInput;
     }
@@ -251,7 +235,7 @@ Console::Fill Console::fill_from_stream() {
   return Fill::kGotInput;
 }
 
-Console::Fill Console::fill_queue(bool block) {
+HostConsole::Fill HostConsole::fill_queue(bool block) {
   if (!terminal_.stdin_is_tty()) return fill_from_stream();
   bool drew = false;
   for (;;) {
@@ -262,7 +246,8 @@ Console::Fill Console::fill_queue(bool block) {
     // After a read that brought one key the next is seldom there yet: the
     // frame goes out without a look, and the wait below is the only one.
     if (!block || (!drew && typed_ahead_))
-      wake = wait_readable(STDIN_FILENO, 0, block && !drew ? &room : nullptr);
+      wake = platform::wait_readable(platform::standard_input(), 0, terminal_.screen(),
+                                     block && !drew && screen_out_ ? &room : nullptr);
     if (wake == Wake::kTimeout && block) {
       // Keys typed ahead that one read brought are all taken in before the
       // screen is drawn once.
@@ -270,24 +255,24 @@ Console::Fill Console::fill_queue(bool block) {
         flush(room);
         drew = true;
       }
-      wake = wait_readable(STDIN_FILENO, decoder_.timeout_ms(now_ms()));
+      wake = platform::wait_readable(platform::standard_input(), decoder_.timeout_ms(now_ms()));
     }
     switch (wake) {
       case Wake::kSignal:
         return Fill::kInterrupted;
       case Wake::kError:
-        note_hang_up();
+        platform::note_hang_up();
         return Fill::kInterrupted;
       case Wake::kTimeout:
         decoder_.expire(now_ms(), events_);
         break;
       case Wake::kReady: {
-        const ssize_t n = read_terminal();
-        if (n < 0 && errno == EINTR) return Fill::kInterrupted;
-        if (n < 0 && errno == EAGAIN) continue;
-        if (n <= 0) {
+        const platform::ReadResult read = read_terminal();
+        if (read.end == ReadEnd::kInterrupted) return Fill::kInterrupted;
+        if (read.end == ReadEnd::kWouldBlock) continue;
+        if (read.end != ReadEnd::kData) {
           // The terminal is gone (its other side closed): like a hang-up.
-          note_hang_up();
+          platform::note_hang_up();
           return Fill::kInterrupted;
         }
         break;
@@ -298,16 +283,17 @@ Console::Fill Console::fill_queue(bool block) {
   }
 }
 
-ssize_t Console::read_terminal() {
+platform::ReadResult HostConsole::read_terminal() {
   char buffer[4096];
-  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-  if (n > 0)
-    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now_ms(), events_);
+  const platform::ReadResult read = terminal_.read_keyboard(buffer, sizeof buffer, console_keys_);
+  if (read.size > 0) decoder_.feed(std::string_view(buffer, read.size), now_ms(), events_);
+  for (const Key& key : console_keys_) events_.push_back(KeyEvent{key});
+  console_keys_.clear();
   typed_ahead_ = events_.size() > 1;
-  return n;
+  return read;
 }
 
-bool Console::take_events() {
+bool HostConsole::take_events() {
   bool got = false;
   for (const KeyEvent& event : events_) {
     switch (event.reply) {
@@ -322,7 +308,7 @@ bool Console::take_events() {
     }
     got = true;
     if (event.is_break)
-      request_break();
+      platform::request_break();
     else
       keys_.push_back(event.key);
   }
@@ -330,53 +316,53 @@ bool Console::take_events() {
   return got;
 }
 
-void Console::await_answers(int limit_ms) {
+void HostConsole::await_answers(int limit_ms) {
   if (!screen_out_ || !screen_out_->awaits_answer() || !terminal_.stdin_is_tty()) return;
   flush();
   const std::int64_t until = now_ms() + limit_ms;
   while (screen_out_->awaits_answer()) {
     const std::int64_t left = until - now_ms();
     if (left <= 0) return;
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, static_cast<int>(left)) <= 0) continue;
-    if (read_terminal() <= 0) return;
+    if (platform::wait_readable(platform::standard_input(), static_cast<int>(left)) != Wake::kReady)
+      continue;
+    if (read_terminal().end != ReadEnd::kData) return;
     take_events();
   }
 }
 
-void Console::flush(Room room) {
+void HostConsole::flush(Room room) {
   for (;;) {
-    const Sent sent = out_->send(signal_wake_fd(), room);
+    const Sent sent = out_->send(room);
     room = Room::kUnknown;
     if (sent == Sent::kDone) return;
     if (sent == Sent::kGone) {
-      note_hang_up();
+      platform::note_hang_up();
     } else {
-      drain_signal_wake();
+      platform::drain_signal_wake();
     }
     handle_wake();
     if (nobody_ || sent == Sent::kGone) return;
   }
 }
 
-void Console::set_report_mode() {
+void HostConsole::set_report_mode() {
   out_->set_report_mode();
 }
 
-void Console::discard_keys() {
+void HostConsole::discard_keys() {
   keys_.clear();
   if (terminal_.stdin_is_tty()) {
-    tcflush(STDIN_FILENO, TCIFLUSH);
+    terminal_.discard_typed();
     decoder_ = fresh_decoder();
   }
 }
 
-void Console::wait_for_report_key() {
+void HostConsole::wait_for_report_key() {
   if (TextScreen* s = out_->edit_screen()) s->set_cursor_shape(CursorShape::kHidden);
   for (;;) {
     handle_wake(false);
     // Ctrl+Break does not end this wait.
-    take_signal(SignalEvent::kBreak);
+    platform::take_signal(SignalEvent::kBreak);
     if (nobody_) return;
     if (!keys_.empty()) {
       keys_.clear();
@@ -386,13 +372,11 @@ void Console::wait_for_report_key() {
   }
 }
 
-void Console::pause_ms(int ms) {
+void HostConsole::pause_ms(int ms) {
   flush();
   const std::int64_t until = now_ms() + ms;
   for (std::int64_t left = ms; left > 0 && !nobody_; left = until - now_ms()) {
-    pollfd wake{signal_wake_fd(), POLLIN, 0};
-    if (poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left)) > 0) {
-      drain_signal_wake();
+    if (platform::wait_for_signal(static_cast<int>(left))) {
       // A pause is no break check; only the signals that end a run count.
       handle_wake(false);
     }

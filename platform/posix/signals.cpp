@@ -1,4 +1,4 @@
-#include "console/signals.h"
+#include "platform/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,9 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace vantrel::console {
+#include "platform/posix/wake.h"
+
+namespace vantrel::platform {
 
 namespace {
 
@@ -106,6 +108,17 @@ void note_hang_up() {
   mark(SignalEvent::kHangUp);
 }
 
+void note_resize() {
+  mark(SignalEvent::kResize);
+}
+
+void stop_self() {
+  raise(SIGSTOP);
+}
+
+// Nothing waits on the program's files here: a signal's handler only noted it.
+void run_ended() {}
+
 int signal_wake_fd() {
   return g_wake[0];
 }
@@ -116,4 +129,4 @@ void drain_signal_wake() {
   }
 }
 
-}  // namespace vantrel::console
+}  // namespace vantrel::platform

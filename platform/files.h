@@ -1,0 +1,72 @@
+// Files by name: the script, the answers files, and files read whole. Every
+// failure is an errno value (<cerrno>) on every host, so that one table
+// turns it into the program's own words.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/handle.h"
+
+namespace vantrel::platform {
+
+struct OpenedFile {
+  Handle handle = kNoHandle;
+  int error = 0;           // when handle is kNoHandle
+  bool made = false;       // the open created the file
+  bool regular = false;    // a disk file, not a device or a FIFO
+  bool read_only = false;  // nobody may write it (a disk file's mode)
+};
+
+// Opens path for writing, keeping what it holds for now, creating it when
+// missing. The open itself never waits (a FIFO without a reader, a serial
+// line without carrier refuse at once); writes after it do. Another
+// program's writer of the same file is not kept out yet: see lock_for_writing.
+OpenedFile open_for_writing(const std::string& path);
+
+// Keeps every other writer out of an opened disk file from now on; 0, or
+// the errno (EWOULDBLOCK: one is writing it already).
+int lock_for_writing(Handle file);
+
+// Opens path for appending, creating it when missing.
+OpenedFile open_for_appending(const std::string& path);
+
+// Cuts an open disk file to nothing; 0 or the errno. Async-signal-safe.
+int truncate_to_empty(Handle file);
+
+struct Written {
+  std::size_t taken = 0;
+  int error = 0;  // when taken is 0 and bytes were given
+};
+// One write, riding out interruptions. Async-signal-safe.
+Written write_some(Handle file, std::string_view bytes);
+
+// What was written, on the device itself; 0 or the errno.
+int sync_to_device(Handle file);
+
+// Closes an open file; 0, or the errno of a close that failed.
+int close_file(Handle file);
+
+struct NameStatus {
+  bool is_link = false;
+  bool read_only = false;
+};
+// The directory entry itself (a link is not followed); 0 or the errno.
+int name_status(const std::string& path, NameStatus& status);
+
+// Removes the entry of that name; 0 or the errno.
+int remove_file(const std::string& path);
+
+struct FileContents {
+  enum class End { kRead, kTooLarge, kNotRegular, kFailed };
+  End end = End::kFailed;
+  int error = 0;  // kFailed
+  std::string bytes;
+};
+// A file's whole content, up to `limit` bytes (more is kTooLarge, with
+// nothing kept), read without waiting for a writer to appear; with
+// regular_only, anything but a disk file is kNotRegular.
+FileContents read_file(const std::string& path, std::size_t limit, bool regular_only);
+
+}  // namespace vantrel::platform
