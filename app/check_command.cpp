@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "app/arguments.h"
@@ -58,14 +59,19 @@ int run_check(const std::vector<std::string>& args) {
   bool any_failed = false;
   bool any_unread = false;
   for (const std::string& path : parsed.files) {
-    const FileBytes file = read_whole_file(path);
-    if (file.error != 0) {
-      std::fprintf(stderr, "vantrel check: %s: cannot be read: %s\n", path.c_str(),
-                   console::reason_words(file.error).c_str());
+    try {
+      const FileBytes file = read_script_file(path);
+      if (file.error != 0 || file.too_large) {
+        std::fprintf(stderr, "vantrel check: %s: cannot be read: %s\n", path.c_str(),
+                     unread_reason(file).c_str());
+        any_unread = true;
+        continue;
+      }
+      any_failed = check_file(path, file.bytes, parsed.strict) || any_failed;
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "vantrel check: %s: not enough memory to check it\n", path.c_str());
       any_unread = true;
-      continue;
     }
-    any_failed = check_file(path, file.bytes, parsed.strict) || any_failed;
   }
   if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {
     std::fputs("vantrel check: the report could not be written to standard output\n", stderr);

@@ -13,6 +13,12 @@ class ScriptFile;
 
 namespace vantrel::app {
 
+// From the program's first step: a run that cannot go on at all (the C++
+// runtime's own end, as when not even an exception can be made for want of
+// memory) ends with one line on standard error and status 1, after the same
+// last resort as a crash.
+void guard_against_terminate();
+
 // Looks after these two until unguard().
 void guard_against_crashes(console::HostConsole& console, script::ScriptFile& script);
 void unguard();

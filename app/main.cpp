@@ -14,6 +14,7 @@
 #include "script/script_file.h"
 
 int main(int argc, char** argv) {
+  vantrel::app::guard_against_terminate();
   vantrel::platform::prepare_standard_streams();
   using vantrel::app::Invocation;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "app/arguments.h"
 #include "app/crash_guard.h"
@@ -31,7 +32,12 @@ class PlayerConsole final : public questionnaire::CallerConsole {
  public:
   explicit PlayerConsole(console::Console& c) : console_(c) {}
 
-  void begin_step(std::size_t line) override { console_.begin_step(static_cast<int>(line)); }
+  void begin_step(std::size_t line) override {
+    console_.begin_step(static_cast<int>(line));
+    // A script that asks nothing still stops at the caller's Ctrl+C.
+    if (console_.take_break_key())
+      throw ProgramEnd{EndReason::kBreak, std::nullopt, console_.current_line()};
+  }
   void set_color(int fg, int bg) override { console_.set_color(fg, bg); }
   void clear_screen() override { console_.clear_screen(); }
   void show(std::string_view text) override { console_.print(text, false, false); }
@@ -62,19 +68,25 @@ int run_play(const std::vector<std::string>& args) {
     std::fputs(parsed.usage_error.c_str(), stderr);
     return kPlayUnplayed;
   }
-  const FileBytes script = read_whole_file(parsed.script);
-  if (script.error != 0) {
+  FileBytes script;
+  try {
+    script = read_script_file(parsed.script);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "vantrel play: %s: not enough memory to read it\n", parsed.script.c_str());
+    return kPlayUnplayed;
+  }
+  if (script.error != 0 || script.too_large) {
     std::fprintf(stderr, "vantrel play: %s: cannot be read: %s\n", parsed.script.c_str(),
-                 console::reason_words(script.error).c_str());
+                 unread_reason(script).c_str());
     return kPlayUnplayed;
   }
   if (refuse_terminal_without_screen()) return kPlayUnplayed;
   const std::string answers_path =
       parsed.answers.empty() ? questionnaire::default_answers_path(parsed.script) : parsed.answers;
   questionnaire::AnswersFile answers;
-  if (const int error = answers.open(answers_path); error != 0) {
+  if (const questionnaire::OpenFailure failure = answers.open(answers_path)) {
     std::fprintf(stderr, "vantrel play: %s: the answers file cannot be opened: %s\n",
-                 answers_path.c_str(), console::reason_words(error).c_str());
+                 answers_path.c_str(), questionnaire::open_failure_text(failure).c_str());
     return kPlayUnplayed;
   }
   questionnaire::PlayOptions options;
@@ -88,15 +100,22 @@ int run_play(const std::vector<std::string>& args) {
   console::HostConsole c;
   script::ScriptFile no_script;  // the player writes no script
   guard_against_crashes(c, no_script);
+  bool stopped = false;
   const ProgramEnd end = run_guarded(c, [&] {
     PlayerConsole caller_console(c);
     questionnaire::Player player(script.bytes, options, caller_console, answers);
-    player.run();
+    stopped = player.run() == questionnaire::ScriptEnd::kStopped;
   });
   // A key is awaited below what the script left on the screen.
   show_end(c, end, std::nullopt, true);
   unguard();
-  return end.reason == EndReason::kQuit ? kPlayFinished : kPlayCutOff;
+  // Lost answers outweigh every other end: the caller's note scrolled away.
+  if (const auto& lost = answers.first_lost()) {
+    std::fprintf(stderr, "vantrel play: %s: answers could not be written: %s\n", lost->path.c_str(),
+                 console::reason_words(lost->error).c_str());
+    return kPlayAnswersLost;
+  }
+  return end.reason == EndReason::kQuit && !stopped ? kPlayFinished : kPlayCutOff;
 }
 
 }  // namespace vantrel::app

@@ -10,9 +10,10 @@
 namespace vantrel::app {
 
 // Exit statuses of the player.
-inline constexpr int kPlayFinished = 0;  // the script ran to its end or Quit
-inline constexpr int kPlayCutOff = 1;    // the input ended, a break or a signal came first
-inline constexpr int kPlayUnplayed = 2;  // a usage error, or a script that cannot be read
+inline constexpr int kPlayFinished = 0;     // the script ran to its end or Quit
+inline constexpr int kPlayCutOff = 1;       // the input ended, a break or a signal came first
+inline constexpr int kPlayUnplayed = 2;     // a usage error, or a script that cannot be read
+inline constexpr int kPlayAnswersLost = 3;  // an answer could not be written to its file
 
 // Runs the player for the program's arguments (the first is "play"); returns
 // the exit status.

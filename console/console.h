@@ -44,6 +44,10 @@ class Console {
   // is waiting, a break check on every pass.
   virtual Read next_line_key(Key& key) = 0;
 
+  // Whether the break key (Ctrl+C) was typed and waits among the keys not
+  // yet read; it is taken, with the keys typed before it.
+  virtual bool take_break_key() = 0;
+
   // The screen that line input edits on; null when no terminal shows one.
   virtual TextScreen* screen() = 0;
   // What a finished answer leaves on the output besides the edited line.

@@ -177,6 +177,16 @@ void HostConsole::handle_wake(bool breaks) {
     throw ProgramEnd{EndReason::kBreak, std::nullopt, line_};
 }
 
+bool HostConsole::take_break_key() {
+  constexpr std::uint8_t kCtrlC = 3;
+  const auto found = std::find_if(keys_.begin(), keys_.end(), [](const Key& key) {
+    return !key.extended && !key.is_glyph && key.code == kCtrlC;
+  });
+  if (found == keys_.end()) return false;
+  keys_.erase(keys_.begin(), found + 1);
+  return true;
+}
+
 Key HostConsole::wait_for_key() {
   Key key;
   if (next_line_key(key) == Read::kEndOfInput)

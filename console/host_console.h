@@ -51,6 +51,8 @@ class HostConsole final : public Console {
   Key wait_for_key() override;
   Read next_line_key(Key& key) override;
 
+  bool take_break_key() override;
+
   TextScreen* screen() override { return out_->edit_screen(); }
   void echo_answer(std::string_view line) override { out_->echo_answer(line); }
   bool stdout_is_console() const override { return terminal_.stdout_is_tty(); }

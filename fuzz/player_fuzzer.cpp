@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.text_folder = scratch();
   {
     AnswersFile answers;
-    if (answers.open(scratch() + "/Q.ASW") != 0) fail("the answers file cannot be opened");
+    if (answers.open(scratch() + "/Q.ASW")) fail("the answers file cannot be opened");
     FakeConsole console(keys);
     Player player(script, options, console, answers);
     try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,17 @@ OpenedFile open_for_writing(const std::string& path);
 // the errno (EWOULDBLOCK: one is writing it already).
 int lock_for_writing(Handle file);
 
-// Opens path for appending, creating it when missing.
+// Opens path for appending, creating it when missing. A symbolic link is
+// not followed (ELOOP), the open never waits (a FIFO without a reader:
+// ENXIO), and anything but a disk file is closed again and comes back with
+// regular false and no handle.
 OpenedFile open_for_appending(const std::string& path);
+
+// The size of an open disk file; 0 or the errno.
+int file_size(Handle file, std::uint64_t& size);
+
+// Cuts an open disk file back to `size` bytes; 0 or the errno.
+int cut_back_to(Handle file, std::uint64_t size);
 
 // Cuts an open disk file to nothing; 0 or the errno. Async-signal-safe.
 int truncate_to_empty(Handle file);

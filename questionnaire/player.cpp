@@ -95,11 +95,20 @@ std::string_view Player::variable(std::uint32_t n) const {
 
 ScriptEnd Player::run() {
   std::size_t index = 0;
+  bool stopped = false;
   while (index < commands_.size() && !quit_) {
     console_.begin_step(commands_[index].line);
+    if (++steps_without_key_ > kMaxStepsWithoutKey) {
+      note("stopped at line " + std::to_string(commands_[index].line) + " after " +
+           std::to_string(kMaxStepsWithoutKey) +
+           " commands without a key to wait for: a caller would have hung up");
+      stopped = true;
+      break;
+    }
     index = step(index);
   }
   show_record();
+  if (stopped) return ScriptEnd::kStopped;
   return quit_ ? ScriptEnd::kQuit : ScriptEnd::kEndOfFile;
 }
 
@@ -215,6 +224,7 @@ std::size_t Player::step(std::size_t index) {
       const std::uint32_t n = variable_number(command, command.parameter(1));
       if (n == 0) return next;
       variables_[n - 1] = console_.ask(*length, capitalise_);
+      steps_without_key_ = 0;
       at_line_start_ = true;
       return next;
     }
@@ -247,8 +257,8 @@ std::size_t Player::step(std::size_t index) {
       return next;
     case Word::kDefineOutput: {
       const std::string_view name = unquote(command.parameter(0));
-      int error = 0;
-      switch (answers_.define_output(name, error)) {
+      OpenFailure failure;
+      switch (answers_.define_output(name, failure)) {
         case AnswersFile::Switch::kDone:
           break;
         case AnswersFile::Switch::kRefused:
@@ -257,7 +267,7 @@ std::size_t Player::step(std::size_t index) {
           break;
         case AnswersFile::Switch::kCannotOpen:
           note("DefineOutput '" + std::string(name) +
-               "' cannot be opened: " + console::reason_words(error));
+               "' cannot be opened: " + open_failure_text(failure));
           break;
       }
       return next;
@@ -288,6 +298,7 @@ std::size_t Player::step(std::size_t index) {
       }
       for (;;) {
         const console::Key key = console_.next_key();
+        steps_without_key_ = 0;
         if (key.extended || key.is_glyph || key.code < 32) continue;
         const char pressed = upper(static_cast<char>(key.code));
         bool listed = false;
@@ -373,6 +384,7 @@ std::size_t Player::step(std::size_t index) {
       show("Press [Enter] to continue");
       for (;;) {
         const console::Key key = console_.next_key();
+        steps_without_key_ = 0;
         if (!key.extended && !key.is_glyph && key.code == kEnter) break;
       }
       show("\n");

@@ -74,7 +74,10 @@ struct CallerRecord {
 };
 
 // The ways a script ends that the player sees (the console's ends are thrown).
-enum class ScriptEnd { kEndOfFile, kQuit };
+// kStopped: the script ran kMaxStepsWithoutKey commands without waiting for
+// a key, as a loop that asks nothing does; a caller would have hung up.
+enum class ScriptEnd { kEndOfFile, kQuit, kStopped };
+inline constexpr std::size_t kMaxStepsWithoutKey = 100000;
 
 class Player {
  public:
@@ -112,6 +115,7 @@ class Player {
   bool capitalise_ = false;
   bool at_line_start_ = true;
   bool quit_ = false;
+  std::size_t steps_without_key_ = 0;
   int fg_ = 7;
   int bg_ = 0;
 };

@@ -160,6 +160,9 @@ FileResult ScriptFile::close_all() {
       return std::nullopt;
     case Sink::kDiskFile:
       if (FileResult failure = write_out()) return failure;
+      // On the device before the farewell: a power cut after it loses nothing.
+      if (const int error = platform::sync_to_device(fd_); error != 0)
+        return fail_closed(failure_for_errno(HostOp::kClose, error));
       break;
     case Sink::kDevice:
       break;

@@ -2,13 +2,20 @@
 
 #include <signal.h>
 
+#include <cstddef>
+#include <iterator>
+
 namespace vantrel::platform {
 
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default is a core dump and that the flow cannot wait
+// for: the program itself broke (a bad system call and a trap too).
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 void (*volatile g_on_crash)() noexcept = nullptr;
+// Which of them the program's starter had ignored: they stay so.
+bool g_ignored[sizeof kCrashSignals / sizeof kCrashSignals[0]] = {};
 
 void on_crash_signal(int signo) {
   // Once only: a crash inside the handler goes straight to the default.
@@ -35,12 +42,17 @@ void guard_crashes(void (*on_crash)() noexcept) {
   sigemptyset(&action.sa_mask);
   // The handler's own crash must not come back to it.
   action.sa_flags = SA_RESETHAND | SA_NODEFER | (own_stack ? SA_ONSTACK : 0);
-  for (int signo : kCrashSignals) sigaction(signo, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    struct sigaction found {};
+    g_ignored[i] = sigaction(kCrashSignals[i], nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+    if (!g_ignored[i]) sigaction(kCrashSignals[i], &action, nullptr);
+  }
 }
 
 void unguard_crashes() {
   g_on_crash = nullptr;
-  for (int signo : kCrashSignals) signal(signo, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    if (!g_ignored[i]) signal(kCrashSignals[i], SIG_DFL);
 }
 
 }  // namespace vantrel::platform

@@ -57,12 +57,38 @@ int lock_for_writing(Handle file) {
 }
 
 OpenedFile open_for_appending(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  constexpr int kFlags =
+      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+  const int fd = ::open(path.c_str(), kFlags, 0644);
   if (fd < 0) return failed(errno);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return failed(error);
+  }
   OpenedFile file;
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return file;
+  }
   file.handle = fd;
   file.regular = true;
   return file;
+}
+
+int file_size(Handle file, std::uint64_t& size) {
+  struct stat status {};
+  if (::fstat(static_cast<int>(file), &status) != 0) return errno;
+  size = static_cast<std::uint64_t>(status.st_size);
+  return 0;
+}
+
+int cut_back_to(Handle file, std::uint64_t size) {
+  while (::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 int truncate_to_empty(Handle file) {

@@ -41,8 +41,15 @@ constexpr Handled kHandled[] = {
 #ifdef SIGSTKFLT
     {SIGSTKFLT, SignalEvent::kTerminate},
 #endif
+    {SIGXCPU, SignalEvent::kTerminate},  // a CPU-time limit reached
     {SIGCONT, SignalEvent::kContinue},    {SIGTSTP, SignalEvent::kStop},
 };
+
+// The real-time signals end a process by default too; their numbers are
+// known only at run time.
+bool is_real_time(int signo) {
+  return signo >= SIGRTMIN && signo <= SIGRTMAX;
+}
 
 void mark(SignalEvent event) {
   g_pending[static_cast<int>(event)] = 1;
@@ -52,6 +59,7 @@ void mark(SignalEvent event) {
 void note(int signo) {
   for (const Handled& h : kHandled)
     if (h.signo == signo) mark(h.event);
+  if (is_real_time(signo)) mark(SignalEvent::kTerminate);
   // The flag first, then the wake-up, so that the woken flow sees the flag.
   const int saved_errno = errno;
   if (g_wake[1] >= 0) {
@@ -77,6 +85,11 @@ void install_signal_handlers() {
     if (!always && sigaction(h.signo, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
       continue;
     sigaction(h.signo, &action, nullptr);
+  }
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) {
+    struct sigaction found {};
+    if (sigaction(signo, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    sigaction(signo, &action, nullptr);
   }
   // A reader that went away is not a reason to die half-way through a write,
   // nor is a file-size limit: the write then fails (EFBIG) and is reported.

@@ -527,14 +527,23 @@ TEST_F(FileFaultTest, AnAddressSpaceLimitNeverEndsTheProgramUnreported) {
     const Redirected run =
         run_redirected(VANTREL_BINARY, here.path(), input,
                        {"sh", "-c", "ulimit -v " + std::to_string(kib) + "; exec \"$0\""});
-    // Too small for the loader, or for the C++ runtime to make the exception
-    // that would end the run: nothing was started, nothing made.
-    const bool loader_failed = run.exit_status == 127;
-    const bool runtime_failed = run.killed_by == SIGABRT &&
-                                run.errors.find("without an active exception") != std::string::npos;
-    if (loader_failed || runtime_failed) {
+    // Too small for the loader: nothing was started, nothing made.
+    if (run.exit_status == 127) {
       EXPECT_EQ(run.output, "");
       EXPECT_FALSE(file_exists(here.file("QUIZ.Q-A")));
+      continue;
+    }
+    // Too small for the C++ runtime to make the exception that would end the
+    // run: one line says so, and the script holds whole confirmed lines.
+    if (run.errors.find("out of memory\n") != std::string::npos) {
+      EXPECT_EQ(run.killed_by, 0);
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.errors, "vantrel: out of memory\n");
+      const std::string file =
+          file_exists(here.file("QUIZ.Q-A")) ? read_file(here.file("QUIZ.Q-A")) : "";
+      EXPECT_EQ(file, session_file(10, 200).substr(0, file.size()));
+      EXPECT_TRUE(file.empty() || file.substr(file.size() - 2) == "\r\n") << file;
+      ++reported;
       continue;
     }
     EXPECT_EQ(run.exit_status, 0) << run.errors;
