@@ -83,10 +83,22 @@ std::string CallerRecord::flags_text() const {
 
 Player::Player(std::string_view script, const PlayOptions& options, CallerConsole& console,
                AnswersFile& answers)
-    : options_(options), console_(console), answers_(answers) {
+    : script_(script), options_(options), console_(console), answers_(answers) {
   record_.security = options.security;
   Reader reader(script);
-  while (std::optional<Command> command = reader.next()) commands_.push_back(*command);
+  for (;;) {
+    const std::size_t start = reader.offset();
+    const std::optional<Command> command = reader.next();
+    if (!command) break;
+    starts_.push_back(static_cast<std::uint32_t>(start));
+    words_.push_back(command->word);
+  }
+}
+
+Command Player::command_at(std::size_t index) const {
+  Reader reader(script_);
+  reader.seek(starts_[index], index);
+  return *reader.next();
 }
 
 std::string_view Player::variable(std::uint32_t n) const {
@@ -96,10 +108,15 @@ std::string_view Player::variable(std::uint32_t n) const {
 ScriptEnd Player::run() {
   std::size_t index = 0;
   bool stopped = false;
-  while (index < commands_.size() && !quit_) {
-    console_.begin_step(commands_[index].line);
-    if (++steps_without_key_ > kMaxStepsWithoutKey) {
-      note("stopped at line " + std::to_string(commands_[index].line) + " after " +
+  while (index < line_count() && !quit_) {
+    const std::size_t line = index + 1;
+    console_.begin_step(line);
+    // Lines that do nothing are no steps: only a loop of commands is stopped.
+    const Word word = words_[index];
+    const bool does_nothing =
+        word == Word::kEmpty || word == Word::kComment || word == Word::kLabel;
+    if (!does_nothing && ++steps_without_key_ > kMaxStepsWithoutKey) {
+      note("stopped at line " + std::to_string(line) + " after " +
            std::to_string(kMaxStepsWithoutKey) +
            " commands without a key to wait for: a caller would have hung up");
       stopped = true;
@@ -156,17 +173,16 @@ std::uint32_t Player::variable_number(const Command& command, std::string_view t
 
 std::size_t Player::skip_false_if(std::size_t index) const {
   std::size_t depth = 1;
-  for (std::size_t i = index + 1; i < commands_.size(); ++i) {
-    if (commands_[i].word == Word::kIf) ++depth;
-    if (commands_[i].word == Word::kEndIf && --depth == 0) return i + 1;
+  for (std::size_t i = index + 1; i < line_count(); ++i) {
+    if (words_[i] == Word::kIf) ++depth;
+    if (words_[i] == Word::kEndIf && --depth == 0) return i + 1;
   }
-  return commands_.size();
+  return line_count();
 }
 
 std::size_t Player::after_label(std::string_view label, std::size_t from) const {
-  for (std::size_t i = 0; i < commands_.size(); ++i)
-    if (commands_[i].word == Word::kLabel && same_without_case(commands_[i].rest, label))
-      return i + 1;
+  for (std::size_t i = 0; i < line_count(); ++i)
+    if (words_[i] == Word::kLabel && same_without_case(command_at(i).rest, label)) return i + 1;
   return from;
 }
 
@@ -211,7 +227,7 @@ void Player::display_file(const Command& command) {
 }
 
 std::size_t Player::step(std::size_t index) {
-  const Command& command = commands_[index];
+  const Command command = command_at(index);
   const std::size_t next = index + 1;
   switch (command.word) {
     case Word::kAsk: {

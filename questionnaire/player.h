@@ -81,7 +81,7 @@ inline constexpr std::size_t kMaxStepsWithoutKey = 100000;
 
 class Player {
  public:
-  // script must outlive the player: its commands point into it.
+  // script must outlive the player: it is read again as the commands run.
   Player(std::string_view script, const PlayOptions& options, CallerConsole& console,
          AnswersFile& answers);
 
@@ -106,7 +106,14 @@ class Player {
   void show_record();
   void write_answer(const Command& command, const std::string& line);
 
-  std::vector<Command> commands_;
+  // The command of line index + 1, read again from the script: a script of
+  // many lines is kept as little more than where each line starts.
+  Command command_at(std::size_t index) const;
+  std::size_t line_count() const { return words_.size(); }
+
+  std::string_view script_;
+  std::vector<std::uint32_t> starts_;  // where each line starts
+  std::vector<Word> words_;            // each line's command word
   const PlayOptions& options_;
   CallerConsole& console_;
   AnswersFile& answers_;

@@ -97,6 +97,13 @@ class Reader {
 
   // The number of lines read so far.
   std::size_t lines_read() const { return line_; }
+  // Where the next line starts in the bytes.
+  std::size_t offset() const { return offset_; }
+  // The next line is the one that starts at `offset`, numbered line + 1.
+  void seek(std::size_t offset, std::size_t line) {
+    offset_ = offset;
+    line_ = line;
+  }
 
  private:
   std::string_view bytes_;

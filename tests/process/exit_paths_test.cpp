@@ -104,6 +104,9 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
       {"SIGUSR2", [](PtyRun& r) { r.kill_program(SIGUSR2); }, false},
       {"SIGALRM", [](PtyRun& r) { r.kill_program(SIGALRM); }, false},
       {"SIGPWR", [](PtyRun& r) { r.kill_program(SIGPWR); }, false},
+      {"SIGXCPU (a CPU-time limit)", [](PtyRun& r) { r.kill_program(SIGXCPU); }, false},
+      {"SIGRTMIN", [](PtyRun& r) { r.kill_program(SIGRTMIN); }, false},
+      {"SIGRTMAX", [](PtyRun& r) { r.kill_program(SIGRTMAX); }, false},
   };
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
@@ -136,7 +139,7 @@ TEST_F(ExitPathTest, EveryWayOutKeepsTheConfirmedLinesAndGivesTheTerminalBack) {
 // A crash of the program itself: the signal takes its course, but the
 // confirmed lines are on the disk and the terminal has its settings back.
 TEST_F(ExitPathTest, ACrashSignalStillKeepsTheLinesAndTheTerminalSettings) {
-  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
     SCOPED_TRACE(strsignal(signo));
     ScratchDir here;
     PtyRun run(VANTREL_BINARY, here.path(), 25, 80,
