@@ -20,6 +20,9 @@
 // OutputAnswer, IF) that no line above sets, a label defined twice, a line
 // longer than 255 characters, a line indented with a tab.
 //
+// The limits are the vocabulary's (language/commands.h), where the messages
+// state them too.
+//
 // Variables are counted set by the lines above (Ask, GetChoice, Assign),
 // whatever the IFs and Gotos between: a checker cannot know the answers.
 #pragma once
@@ -33,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "language/commands.h"
 #include "questionnaire/reader.h"
 
 namespace vantrel::questionnaire {
@@ -44,14 +48,6 @@ struct Diagnostic {
   Severity severity = Severity::kError;
   std::string text;
 };
-
-// The limits the rules use (RemoteAccess 1.10's, where it states them).
-inline constexpr std::uint32_t kMaxVariable = 20;
-inline constexpr std::uint32_t kMaxAskLength = 255;
-inline constexpr std::uint32_t kMaxSecurity = 64000;
-inline constexpr std::uint32_t kMaxForeground = 15;
-inline constexpr std::uint32_t kMaxBackground = 7;
-inline constexpr std::size_t kMaxLineLength = 255;
 
 // Labels and Goto targets are kept as the commands' views: the bytes they
 // point into must outlive the checker.
@@ -85,7 +81,7 @@ class Checker {
   void check_display(const Command& command);
 
   std::vector<Diagnostic> diagnostics_;
-  std::bitset<kMaxVariable + 1> set_;
+  std::bitset<language::kVariables.most + 1> set_;
   std::vector<std::size_t> open_ifs_;  // lines of the IFs not yet closed
   std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
   // The Gotos whose label no line so far defines: label as written, line.

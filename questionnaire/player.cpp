@@ -11,9 +11,12 @@
 namespace vantrel::questionnaire {
 namespace {
 
-constexpr std::uint32_t kVariables = 20;
-constexpr std::uint32_t kMaxLength = 255;
-constexpr std::uint32_t kMaxSecurity = 64000;
+using language::kAskLengths;
+using language::kBackgrounds;
+using language::kForegrounds;
+using language::kSecurityLevels;
+using language::kVariables;
+
 // A text file larger than this is shown only up to here.
 constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr std::uint8_t kEnter = 13;
@@ -69,13 +72,12 @@ std::string post_info_line(std::string_view caller, const ClockTime& time) {
 
 std::string CallerRecord::flags_text() const {
   std::string text;
-  for (int set = 0; set < 4; ++set) {
+  for (std::size_t set = 0; set < flags.size(); ++set) {
     if (set > 0) text += ' ';
-    text += static_cast<char>('A' + set);
+    text += static_cast<char>(language::kFirstFlagSet + set);
     text += ": ";
-    for (int n = 0; n < 8; ++n)
-      text +=
-          (flags[static_cast<std::size_t>(set)] >> n & 1) != 0 ? static_cast<char>('1' + n) : '-';
+    for (std::uint32_t n = 0; n < language::kFlagNumbers.most; ++n)
+      text += (flags[set] >> n & 1) != 0 ? static_cast<char>('1' + n) : '-';
   }
   return text;
 }
@@ -89,7 +91,7 @@ Player::Player(std::string_view script, const PlayOptions& options, CallerConsol
 }
 
 std::string_view Player::variable(std::uint32_t n) const {
-  return n >= 1 && n <= kVariables ? std::string_view(variables_[n - 1]) : std::string_view();
+  return kVariables.holds(n) ? std::string_view(variables_[n - 1]) : std::string_view();
 }
 
 ScriptEnd Player::run() {
@@ -138,9 +140,9 @@ void Player::note(std::string_view text) {
 
 std::uint32_t Player::variable_number(const Command& command, std::string_view text) {
   const std::optional<std::uint32_t> n = read_number(text);
-  if (n && *n >= 1 && *n <= kVariables) return *n;
+  if (n && kVariables.holds(*n)) return *n;
   note("line " + std::to_string(command.line) + " skipped: variable '" + std::string(text) +
-       "' is not a number in 1-20");
+       "' is not a number in " + kVariables.text("-"));
   return 0;
 }
 
@@ -206,9 +208,9 @@ std::size_t Player::step(std::size_t index) {
   switch (command.word) {
     case Word::kAsk: {
       const std::optional<std::uint32_t> length = read_number(command.parameter(0));
-      if (!length || *length < 1 || *length > kMaxLength) {
+      if (!length || !kAskLengths.holds(*length)) {
         note("line " + std::to_string(command.line) + " skipped: length '" +
-             std::string(command.parameter(0)) + "' is not a number in 1-255");
+             std::string(command.parameter(0)) + "' is not a number in " + kAskLengths.text("-"));
         return next;
       }
       const std::uint32_t n = variable_number(command, command.parameter(1));
@@ -233,8 +235,9 @@ std::size_t Player::step(std::size_t index) {
     case Word::kChangeColor: {
       const std::optional<std::uint32_t> fg = read_number(command.parameter(0));
       const std::optional<std::uint32_t> bg = read_number(command.parameter(1));
-      // Colours past the palette (foreground 0-15, background 0-7) change nothing.
-      if (!options_.colors || !fg || !bg || *fg > 15 || *bg > 7) return next;
+      // Colours past the palette change nothing.
+      if (!options_.colors || !fg || !bg || !kForegrounds.holds(*fg) || !kBackgrounds.holds(*bg))
+        return next;
       fg_ = static_cast<int>(*fg);
       bg_ = static_cast<int>(*bg);
       console_.set_color(fg_, bg_);
@@ -340,14 +343,14 @@ std::size_t Player::step(std::size_t index) {
     case Word::kSetFlag: {
       const std::string_view flag = command.parameter(0);
       const std::string_view state = command.parameter(1);
-      const char set = flag.size() == 2 ? upper(flag[0]) : '\0';
-      if (set < 'A' || set > 'D' || flag[1] < '1' || flag[1] > '8') {
+      const std::optional<language::Flag> named = language::read_flag(flag);
+      if (!named) {
         note("line " + std::to_string(command.line) + " skipped: flag '" + std::string(flag) +
-             "' is not one of A1-D8");
+             "' is not one of " + language::flags_text("-"));
         return next;
       }
-      std::uint8_t& bits = record_.flags[static_cast<std::size_t>(set - 'A')];
-      const auto bit = static_cast<std::uint8_t>(1u << (flag[1] - '1'));
+      std::uint8_t& bits = record_.flags[named->set];
+      const auto bit = static_cast<std::uint8_t>(1u << (named->number - 1));
       if (same_without_case(state, "ON")) {
         bits = static_cast<std::uint8_t>(bits | bit);
       } else if (same_without_case(state, "OFF")) {
@@ -360,11 +363,12 @@ std::size_t Player::step(std::size_t index) {
     }
     case Word::kSetSecurity: {
       const std::optional<std::uint32_t> level = read_number(command.parameter(0));
-      if (level && *level <= kMaxSecurity) {
+      if (level && kSecurityLevels.holds(*level)) {
         record_.security = *level;
       } else {
         note("line " + std::to_string(command.line) + " skipped: security level '" +
-             std::string(command.parameter(0)) + "' is not a number in 0-64000");
+             std::string(command.parameter(0)) + "' is not a number in " +
+             kSecurityLevels.text("-"));
       }
       return next;
     }

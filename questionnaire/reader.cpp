@@ -1,56 +1,12 @@
 #include "questionnaire/reader.h"
 
-#include <limits>
-
 namespace vantrel::questionnaire {
 namespace {
-
-struct WordName {
-  Word word;
-  std::string_view name;
-};
-
-// The language's command words, as the BBS's documentation lists them.
-constexpr std::array<WordName, 22> kWords = {{
-    {Word::kAsk, "Ask"},
-    {Word::kAssign, "Assign"},
-    {Word::kCapitalise, "Capitalise"},
-    {Word::kChangeColor, "ChangeColor"},
-    {Word::kClearScreen, "ClearScreen"},
-    {Word::kCommit, "Commit"},
-    {Word::kDefineOutput, "DefineOutput"},
-    {Word::kDisplay, "Display"},
-    {Word::kDisplayFile, "DisplayFile"},
-    {Word::kEndIf, "EndIf"},
-    {Word::kExec, "Exec"},
-    {Word::kGetChoice, "GetChoice"},
-    {Word::kGoto, "Goto"},
-    {Word::kIf, "If"},
-    {Word::kListAnswer, "ListAnswer"},
-    {Word::kMenuCmnd, "MenuCmnd"},
-    {Word::kOutputAnswer, "OutputAnswer"},
-    {Word::kPostInfo, "PostInfo"},
-    {Word::kQuit, "Quit"},
-    {Word::kSetFlag, "SetFlag"},
-    {Word::kSetSecurity, "SetSecurity"},
-    {Word::kWaitEnter, "WaitEnter"},
-}};
 
 constexpr char kEndOfFileMark = 26;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
 }
 
 std::string_view trim_front(std::string_view text) {
@@ -71,12 +27,6 @@ std::string_view first_word(std::string_view text) {
   std::size_t n = 0;
   while (n < text.size() && !is_blank(text[n])) ++n;
   return text.substr(0, n);
-}
-
-Word find_word(std::string_view name) {
-  for (const WordName& w : kWords)
-    if (same_without_case(name, w.name)) return w.word;
-  return Word::kUnknown;
 }
 
 void add_parameter(Command& command, std::string_view parameter) {
@@ -129,24 +79,6 @@ void split_condition(Command& command, std::string_view text) {
 
 }  // namespace
 
-std::string_view word_name(Word word) {
-  for (const WordName& w : kWords)
-    if (w.word == word) return w.name;
-  return {};
-}
-
-std::optional<std::uint32_t> read_number(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint32_t>(c - '0');
-    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-  }
-  return value;
-}
-
 Command read_line(std::string_view text, std::size_t line) {
   Command command;
   command.line = line;
@@ -166,7 +98,7 @@ Command read_line(std::string_view text, std::size_t line) {
     return command;
   }
   command.name = first_word(body);
-  command.word = find_word(command.name);
+  command.word = language::find_word(command.name);
   command.rest = trim_front(body.substr(command.name.size()));
   if (command.word == Word::kIf) {
     split_condition(command, command.rest);
