@@ -18,9 +18,9 @@ namespace {
 
 using vantrel::questionnaire::check_script;
 using vantrel::questionnaire::CheckResult;
-using vantrel::questionnaire::Command;
 using vantrel::questionnaire::Diagnostic;
 using vantrel::questionnaire::Reader;
+using vantrel::questionnaire::ScriptLine;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "questionnaire property broken: %s\n", what);
@@ -46,7 +46,7 @@ bool inside(std::string_view part, std::string_view whole) {
 void check_reader(std::string_view bytes, std::size_t lines) {
   Reader reader(bytes);
   std::size_t expected = 1;
-  while (const std::optional<Command> command = reader.next()) {
+  while (const std::optional<ScriptLine> command = reader.next()) {
     check(command->line == expected++, "lines numbered in order");
     check(inside(command->name, bytes) && inside(command->rest, bytes), "words inside the bytes");
     for (std::size_t i = 0; i < command->parameter_count; ++i)

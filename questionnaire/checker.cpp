@@ -171,12 +171,12 @@ void Checker::add(std::size_t line, Severity severity, std::string text) {
   diagnostics_.push_back({line, severity, std::move(text)});
 }
 
-void Checker::take(const Command& command) {
+void Checker::take(const ScriptLine& command) {
   check_line_shape(command);
   check_command(command);
 }
 
-void Checker::check_line_shape(const Command& command) {
+void Checker::check_line_shape(const ScriptLine& command) {
   if (command.length > kMaxLineLength)
     add(command.line, Severity::kWarning,
         "the line is " + std::to_string(command.length) +
@@ -188,7 +188,7 @@ void Checker::check_line_shape(const Command& command) {
         "skips it; indent with spaces or not at all");
 }
 
-std::optional<std::uint32_t> Checker::check_variable(const Command& command,
+std::optional<std::uint32_t> Checker::check_variable(const ScriptLine& command,
                                                      std::string_view text) {
   const std::string word(word_name(command.word));
   if (text.empty()) {
@@ -211,7 +211,7 @@ void Checker::note_set(std::optional<std::uint32_t> variable) {
   if (variable) set_.set(*variable);
 }
 
-void Checker::note_read(const Command& command, std::optional<std::uint32_t> variable) {
+void Checker::note_read(const ScriptLine& command, std::optional<std::uint32_t> variable) {
   if (variable && !set_.test(*variable))
     add(command.line, Severity::kWarning,
         "variable " + std::to_string(*variable) +
@@ -219,7 +219,7 @@ void Checker::note_read(const Command& command, std::optional<std::uint32_t> var
             "unless a Goto comes back here; set it first or read another");
 }
 
-void Checker::check_display(const Command& command) {
+void Checker::check_display(const ScriptLine& command) {
   const std::string_view text = command.parameter(0);
   if (command.parameter_count == 0) {
     add(command.line, Severity::kWarning,
@@ -239,7 +239,7 @@ void Checker::check_display(const Command& command) {
   }
 }
 
-void Checker::check_if(const Command& command) {
+void Checker::check_if(const ScriptLine& command) {
   if (!open_ifs_.empty())
     add(command.line, Severity::kWarning,
         "an IF inside the IF of line " + std::to_string(open_ifs_.back()) +
@@ -266,7 +266,7 @@ void Checker::check_if(const Command& command) {
   }
 }
 
-void Checker::check_no_third_parameter(const Command& command, std::string_view word) {
+void Checker::check_no_third_parameter(const ScriptLine& command, std::string_view word) {
   if (command.parameter_count <= 2) return;
   add(command.line, Severity::kWarning,
       std::string(word) + "'s third parameter " + shown(command.parameter(2)) +
@@ -274,7 +274,7 @@ void Checker::check_no_third_parameter(const Command& command, std::string_view 
           "is not known; remove it");
 }
 
-void Checker::check_command(const Command& command) {
+void Checker::check_command(const ScriptLine& command) {
   const std::size_t line = command.line;
   switch (command.word) {
     case Word::kAsk: {
@@ -464,7 +464,7 @@ std::vector<Diagnostic> Checker::finish() {
 CheckResult check_script(std::string_view bytes) {
   Reader reader(bytes);
   Checker checker;
-  while (const std::optional<Command> command = reader.next()) checker.take(*command);
+  while (const std::optional<ScriptLine> command = reader.next()) checker.take(*command);
   return {checker.finish(), reader.lines_read()};
 }
 

@@ -54,7 +54,7 @@ struct Diagnostic {
 class Checker {
  public:
   // Checks one command; commands come in line order.
-  void take(const Command& command);
+  void take(const ScriptLine& command);
   // Ends the file: the diagnostics of every line, in line order (those of one
   // line in the order found).
   std::vector<Diagnostic> finish();
@@ -69,16 +69,16 @@ class Checker {
   };
 
   void add(std::size_t line, Severity severity, std::string text);
-  void check_line_shape(const Command& command);
-  void check_command(const Command& command);
+  void check_line_shape(const ScriptLine& command);
+  void check_command(const ScriptLine& command);
   // Checks a variable parameter; its number when it is valid.
-  std::optional<std::uint32_t> check_variable(const Command& command, std::string_view text);
+  std::optional<std::uint32_t> check_variable(const ScriptLine& command, std::string_view text);
   void note_set(std::optional<std::uint32_t> variable);
-  void note_read(const Command& command, std::optional<std::uint32_t> variable);
-  void check_if(const Command& command);
+  void note_read(const ScriptLine& command, std::optional<std::uint32_t> variable);
+  void check_if(const ScriptLine& command);
   // Ask and GetChoice take two parameters; a third is another dialect's.
-  void check_no_third_parameter(const Command& command, std::string_view word);
-  void check_display(const Command& command);
+  void check_no_third_parameter(const ScriptLine& command, std::string_view word);
+  void check_display(const ScriptLine& command);
 
   std::vector<Diagnostic> diagnostics_;
   std::bitset<language::kVariables.most + 1> set_;

@@ -87,7 +87,7 @@ Player::Player(std::string_view script, const PlayOptions& options, CallerConsol
     : options_(options), console_(console), answers_(answers) {
   record_.security = options.security;
   Reader reader(script);
-  while (std::optional<Command> command = reader.next()) commands_.push_back(*command);
+  while (std::optional<ScriptLine> command = reader.next()) commands_.push_back(*command);
 }
 
 std::string_view Player::variable(std::uint32_t n) const {
@@ -138,7 +138,7 @@ void Player::note(std::string_view text) {
   if (options_.colors) console_.set_color(fg_, bg_);
 }
 
-std::uint32_t Player::variable_number(const Command& command, std::string_view text) {
+std::uint32_t Player::variable_number(const ScriptLine& command, std::string_view text) {
   const std::optional<std::uint32_t> n = read_number(text);
   if (n && kVariables.holds(*n)) return *n;
   note("line " + std::to_string(command.line) + " skipped: variable '" + std::string(text) +
@@ -162,14 +162,14 @@ std::size_t Player::after_label(std::string_view label, std::size_t from) const 
   return from;
 }
 
-void Player::write_answer(const Command& command, const std::string& line) {
+void Player::write_answer(const ScriptLine& command, const std::string& line) {
   const int error = answers_.append_line(line);
   if (error != 0)
     note("line " + std::to_string(command.line) + ": the answer could not be written to " +
          answers_.path() + ": " + std::strerror(error));
 }
 
-void Player::display_file(const Command& command) {
+void Player::display_file(const ScriptLine& command) {
   const std::string name(unquote(command.parameter(0)));
   if (!is_plain_file_name(name)) {
     note("DisplayFile '" + name + "' refused: only a plain file name is shown");
@@ -203,7 +203,7 @@ void Player::display_file(const Command& command) {
 }
 
 std::size_t Player::step(std::size_t index) {
-  const Command& command = commands_[index];
+  const ScriptLine& command = commands_[index];
   const std::size_t next = index + 1;
   switch (command.word) {
     case Word::kAsk: {

@@ -97,14 +97,14 @@ class Player {
   std::size_t skip_false_if(std::size_t index) const;
   std::size_t after_label(std::string_view label, std::size_t from) const;
   // A variable parameter in 1-20, or 0 after a note that the line is skipped.
-  std::uint32_t variable_number(const Command& command, std::string_view text);
+  std::uint32_t variable_number(const ScriptLine& command, std::string_view text);
   void show(std::string_view text);
   void note(std::string_view text);
-  void display_file(const Command& command);
+  void display_file(const ScriptLine& command);
   void show_record();
-  void write_answer(const Command& command, const std::string& line);
+  void write_answer(const ScriptLine& command, const std::string& line);
 
-  std::vector<Command> commands_;
+  std::vector<ScriptLine> commands_;
   const PlayOptions& options_;
   CallerConsole& console_;
   AnswersFile& answers_;

@@ -29,14 +29,14 @@ std::string_view first_word(std::string_view text) {
   return text.substr(0, n);
 }
 
-void add_parameter(Command& command, std::string_view parameter) {
+void add_parameter(ScriptLine& command, std::string_view parameter) {
   if (command.parameter_count < kMaxParameters)
     command.parameters[command.parameter_count] = parameter;
   ++command.parameter_count;
 }
 
 // Blank-separated parameters; a quoted one runs to its closing quote.
-void split_parameters(Command& command, std::string_view text) {
+void split_parameters(ScriptLine& command, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && is_blank(text[i])) ++i;
@@ -58,7 +58,7 @@ bool is_operator_char(char c) {
 
 // IF's variable, operator and value, kept as parameters 0, 1 and 2 even when
 // one is missing; blanks between them are optional.
-void split_condition(Command& command, std::string_view text) {
+void split_condition(ScriptLine& command, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && !is_blank(text[i]) && !is_operator_char(text[i])) ++i;
   command.parameters[0] = text.substr(0, i);
@@ -79,8 +79,8 @@ void split_condition(Command& command, std::string_view text) {
 
 }  // namespace
 
-Command read_line(std::string_view text, std::size_t line) {
-  Command command;
+ScriptLine read_line(std::string_view text, std::size_t line) {
+  ScriptLine command;
   command.line = line;
   command.length = text.size();
   const std::string_view body = trim(text);
@@ -108,7 +108,7 @@ Command read_line(std::string_view text, std::size_t line) {
   return command;
 }
 
-std::optional<Command> Reader::next() {
+std::optional<ScriptLine> Reader::next() {
   if (offset_ >= bytes_.size()) return std::nullopt;
   const std::size_t end = bytes_.find('\n', offset_);
   std::string_view text = end == std::string_view::npos ? bytes_.substr(offset_)
@@ -117,7 +117,7 @@ std::optional<Command> Reader::next() {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   ++line_;
   if (offset_ == bytes_.size() && text.size() == 1 && text.front() == kEndOfFileMark) {
-    Command mark;
+    ScriptLine mark;
     mark.line = line_;
     mark.length = 1;
     return mark;

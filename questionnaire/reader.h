@@ -41,7 +41,9 @@ using language::word_name;
 // The most parameters a command keeps apart; more are counted, not kept.
 inline constexpr std::size_t kMaxParameters = 4;
 
-struct Command {
+// One line of a script as the BBS reads it: its command word, or the kind
+// of line that is no command, and its parameters.
+struct ScriptLine {
   std::size_t line = 0;  // 1 for the first line
   Word word = Word::kEmpty;
   std::string_view name;  // the command word as written (empty for kEmpty)
@@ -65,7 +67,7 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   // The command of the next line, or nothing at the end of the bytes.
-  std::optional<Command> next();
+  std::optional<ScriptLine> next();
 
   // The number of lines read so far.
   std::size_t lines_read() const { return line_; }
@@ -77,6 +79,6 @@ class Reader {
 };
 
 // The command of one line (without its end), numbered `line`.
-Command read_line(std::string_view text, std::size_t line);
+ScriptLine read_line(std::string_view text, std::size_t line);
 
 }  // namespace vantrel::questionnaire
