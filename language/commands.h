@@ -111,9 +111,10 @@ enum class Kind : std::uint8_t {
 };
 
 // Whether text is a value of the kind as a line holds it: for a number,
-// digits only (leading zeros allowed) within its range. The cases above
-// follow the checker: a lower-case flag letter still names its flag (the
-// checker only warns of it), a state in lower case is neither ON nor OFF.
+// digits only (leading zeros allowed) within its range. Letter case is
+// taken as the checker takes it: a lower-case flag letter still names its
+// flag (the checker only warns of it), a state in lower case is neither ON
+// nor OFF.
 bool holds(Kind kind, std::string_view text);
 
 // How a builder's form lays out its answers behind the written word.
