@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "questionnaire/reader.h"
+#include "language/commands.h"
 
 namespace vantrel::app {
 
@@ -89,8 +89,10 @@ PlayArguments parse_play_arguments(const std::vector<std::string>& args) {
       if (!parsed.time) return refuse("--time '" + args[i] + "' is not YYYY-MM-DD HH:MM");
     } else if (options && a == "--security") {
       const std::string& level = args[++i];
-      const std::optional<std::uint32_t> n = questionnaire::read_number(level);
-      if (!n || *n > 64000) return refuse("--security '" + level + "' is not a number in 0-64000");
+      const std::optional<std::uint32_t> n = language::read_number(level);
+      if (!n || !language::kSecurityLevels.holds(*n))
+        return refuse("--security '" + level + "' is not a number in " +
+                      language::kSecurityLevels.text("-"));
       parsed.security = *n;
     } else if (options && a == "--textfiles") {
       parsed.text_folder = args[++i];

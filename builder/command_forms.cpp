@@ -2,6 +2,7 @@
 // builds the pending line. Thirteen share one course, told by a table; the
 // Display form has its own.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,7 @@ namespace vantrel::builder {
 
 namespace {
 
-using script::Command;
-
-struct Question {
-  std::string_view prompt;
-  int line;
-};
+using language::Word;
 
 enum class Echo {
   kNone,
@@ -28,39 +24,31 @@ enum class Echo {
   kCondition,       // between the questions: the command word, the condition, "="
 };
 
+// What the builder's screens add to a command's line form (its questions
+// are the vocabulary's): the line of each question, for a failure, and the
+// echo.
 struct Form {
-  Command command;
-  std::array<Question, 3> questions;
-  int question_count;
+  Word command;
+  std::array<int, 3> question_lines;
   Echo echo;
   std::string_view label;
   bool empty_row_first;  // the question stands on row 2
 };
 
 constexpr Form kForms[] = {
-    {Command::kAsk, {{{"Parameter 1", 445}, {"Parameter 2", 455}}}, 2, Echo::kNone, "", false},
-    {Command::kChangeColor,
-     {{{"Foreground Color", 365}, {"Background Color", 375}}},
-     2,
-     Echo::kNone,
-     "",
-     false},
-    {Command::kClearScreen, {}, 0, Echo::kNone, "", false},
-    {Command::kDisplayFile, {{{"Filename to Display", 8002}}}, 1, Echo::kNone, "", true},
-    {Command::kEndIF, {}, 0, Echo::kNone, "", false},
-    {Command::kGetchoice, {{{"Choices", 2001}}}, 1, Echo::kLabelAndAnswer, "Choices", false},
-    {Command::kIF, {{{"IF-->", 525}, {"", 545}}}, 2, Echo::kCondition, "", false},
-    {Command::kListAnswer, {{{"Answer #", 901}}}, 1, Echo::kLabelAndAnswer, "Answer #", false},
-    {Command::kOutputAnswer, {{{"Answer #", 3001}}}, 1, Echo::kLabelAndAnswer, "Answer #", false},
-    {Command::kPostInfo, {}, 0, Echo::kPrefix, "", false},
-    {Command::kQuit, {}, 0, Echo::kPrefix, "", false},
-    {Command::kSetFlag,
-     {{{"Flag Letter", 4001}, {"Flag Number", 4002}, {"OFF/ON", 4006}}},
-     3,
-     Echo::kFlag,
-     "Flag set to:",
-     false},
-    {Command::kSetSecurity, {{{"Set to what Level", 7001}}}, 1, Echo::kNone, "", false},
+    {Word::kAsk, {445, 455}, Echo::kNone, "", false},
+    {Word::kChangeColor, {365, 375}, Echo::kNone, "", false},
+    {Word::kClearScreen, {}, Echo::kNone, "", false},
+    {Word::kDisplayFile, {8002}, Echo::kNone, "", true},
+    {Word::kEndIf, {}, Echo::kNone, "", false},
+    {Word::kGetChoice, {2001}, Echo::kLabelAndAnswer, "Choices", false},
+    {Word::kIf, {525, 545}, Echo::kCondition, "", false},
+    {Word::kListAnswer, {901}, Echo::kLabelAndAnswer, "Answer #", false},
+    {Word::kOutputAnswer, {3001}, Echo::kLabelAndAnswer, "Answer #", false},
+    {Word::kPostInfo, {}, Echo::kPrefix, "", false},
+    {Word::kQuit, {}, Echo::kPrefix, "", false},
+    {Word::kSetFlag, {4001, 4002, 4006}, Echo::kFlag, "Flag set to:", false},
+    {Word::kSetSecurity, {7001}, Echo::kNone, "", false},
 };
 
 constexpr int kLineForm = 320;
@@ -71,7 +59,7 @@ constexpr int kLineDisplayCorrect = 337;
 // The hidden answer to the pipe question: keep the last choice.
 constexpr std::string_view kKeepPipe = "%k@8w~&zb";
 
-const Form& form_of(Command command) {
+const Form& form_of(Word command) {
   for (const Form& form : kForms)
     if (form.command == command) return form;
   return kForms[0];
@@ -82,13 +70,14 @@ const Form& form_of(Command command) {
 Step run_command_form(Session& s) {
   console::Console& c = s.console;
   const Form& form = form_of(s.form);
+  const std::span<const language::Question> questions = language::line_form(form.command)->asked();
   c.begin_step(kLineForm);
   yellow_clear(c);
   if (form.empty_row_first) c.print("", true);
   std::vector<std::string> answers;
-  answers.reserve(static_cast<std::size_t>(form.question_count));
-  for (int i = 0; i < form.question_count; ++i) {
-    answers.push_back(ask(c, form.questions[i].prompt, form.questions[i].line));
+  answers.reserve(questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    answers.push_back(ask(c, questions[i].prompt, form.question_lines[i]));
     if (form.echo == Echo::kCondition && i == 0) {
       c.print(script::command_prefix(form.command), false);
       c.print(answers[0], false);
@@ -123,7 +112,8 @@ Step run_display_form(Session& s) {
   for (;;) {  // a rejected line starts the form over
     c.begin_step(kLineForm);
     yellow_clear(c);
-    const std::string text = ask(c, "Text to Display", kLineDisplayText);
+    const std::string text =
+        ask(c, language::line_form(Word::kDisplay)->questions[0].prompt, kLineDisplayText);
     for (;;) {
       const std::string pipe = ask(c, "Add | (PIPE)", kLinePipe);
       if (answer_is(pipe, 'y'))
@@ -135,7 +125,7 @@ Step run_display_form(Session& s) {
       break;
     }
     yellow_clear(c);
-    s.pending_line = script::command_line(Command::kDisplay, {text}, s.pipe_suffix);
+    s.pending_line = script::command_line(Word::kDisplay, {text}, s.pipe_suffix);
     c.print(s.pending_line, true);
     c.print("", true);
     for (;;) {

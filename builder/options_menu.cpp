@@ -55,34 +55,34 @@ std::array<std::string, 12> menu_box() {
   };
 }
 
-using script::Command;
+using language::Word;
 
 struct Choice {
   std::string_view first;
   std::string_view second;  // the other letter case, or empty
   Step step;
-  Command form;  // for kCommandForm
+  Word form;  // for kCommandForm
 };
 
 // In the order they are tested. "!" leads back to the menu itself: a redraw.
 constexpr Choice kChoices[] = {
-    {"d", "D", Step::kDisplayForm, Command::kDisplay},
-    {"!", "", Step::kOptionsMenu, Command::kAsk},
-    {"c", "C", Step::kCommandForm, Command::kChangeColor},
-    {"e", "E", Step::kCommandForm, Command::kEndIF},
-    {"a", "A", Step::kCommandForm, Command::kAsk},
-    {"@", "", Step::kCommandForm, Command::kClearScreen},
-    {"i", "I", Step::kCommandForm, Command::kIF},
-    {"l", "L", Step::kCommandForm, Command::kListAnswer},
-    {"*", "", Step::kCommandForm, Command::kDisplayFile},
-    {"DONE", "done", Step::kClosingMenu, Command::kAsk},
-    {"g", "G", Step::kCommandForm, Command::kGetchoice},
-    {"o", "O", Step::kCommandForm, Command::kOutputAnswer},
-    {"s", "S", Step::kCommandForm, Command::kSetFlag},
-    {"p", "P", Step::kCommandForm, Command::kPostInfo},
-    {"q", "Q", Step::kCommandForm, Command::kQuit},
-    {"#", "", Step::kCommandForm, Command::kSetSecurity},
-    {kReconfirm, "", Step::kConfirmation, Command::kAsk},
+    {"d", "D", Step::kDisplayForm, Word::kDisplay},
+    {"!", "", Step::kOptionsMenu, Word::kAsk},
+    {"c", "C", Step::kCommandForm, Word::kChangeColor},
+    {"e", "E", Step::kCommandForm, Word::kEndIf},
+    {"a", "A", Step::kCommandForm, Word::kAsk},
+    {"@", "", Step::kCommandForm, Word::kClearScreen},
+    {"i", "I", Step::kCommandForm, Word::kIf},
+    {"l", "L", Step::kCommandForm, Word::kListAnswer},
+    {"*", "", Step::kCommandForm, Word::kDisplayFile},
+    {"DONE", "done", Step::kClosingMenu, Word::kAsk},
+    {"g", "G", Step::kCommandForm, Word::kGetChoice},
+    {"o", "O", Step::kCommandForm, Word::kOutputAnswer},
+    {"s", "S", Step::kCommandForm, Word::kSetFlag},
+    {"p", "P", Step::kCommandForm, Word::kPostInfo},
+    {"q", "Q", Step::kCommandForm, Word::kQuit},
+    {"#", "", Step::kCommandForm, Word::kSetSecurity},
+    {kReconfirm, "", Step::kConfirmation, Word::kAsk},
 };
 
 }  // namespace

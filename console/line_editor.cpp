@@ -193,6 +193,10 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool LineEditor::holds(char c) {
+  return character_action(static_cast<std::uint8_t>(c)) == Action::kCharacter;
+}
+
 EditResult LineEditor::apply(Key key) {
   constexpr EditResult kNoEffect{EditEffect::kNone};
   const std::size_t length = line_.size();

@@ -30,6 +30,9 @@ struct EditResult {
 class LineEditor {
  public:
   static constexpr std::size_t kMaxLength = 255;
+  // Whether c can stand in an edit line: a key types it (a tab types blanks,
+  // and Enter, a line feed or the zero byte type nothing).
+  static bool holds(char c);
 
   EditResult apply(Key key);
 

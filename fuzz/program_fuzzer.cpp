@@ -37,6 +37,7 @@
 namespace {
 
 namespace app = vantrel::app;
+namespace language = vantrel::language;
 namespace script = vantrel::script;
 using vantrel::fuzz::can_be_typed;
 
@@ -102,35 +103,35 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 // A line with its command word: the fixed pieces in place, each answer within
 // the length of one.
 bool is_command_line(std::string_view line) {
-  using script::Command;
-  const auto body_after = [&](Command c) { return line.substr(script::command_prefix(c).size()); };
-  const auto starts = [&](Command c) { return starts_with(line, script::command_prefix(c)); };
-  for (Command c : {Command::kClearScreen, Command::kEndIF, Command::kPostInfo, Command::kQuit}) {
+  using language::Word;
+  const auto body_after = [&](Word c) { return line.substr(script::command_prefix(c).size()); };
+  const auto starts = [&](Word c) { return starts_with(line, script::command_prefix(c)); };
+  for (Word c : {Word::kClearScreen, Word::kEndIf, Word::kPostInfo, Word::kQuit}) {
     if (line == script::command_prefix(c)) return true;
   }
   // Display goes before DisplayFile, whose word it does not begin.
-  if (starts(Command::kDisplay)) {
-    const std::string_view body = body_after(Command::kDisplay);
+  if (starts(Word::kDisplay)) {
+    const std::string_view body = body_after(Word::kDisplay);
     return body.size() >= 2 && body.front() == '"' && body.back() == '"' &&
            body.size() <= kMaxAnswer + 3;
   }
-  for (Command c : {Command::kDisplayFile, Command::kGetchoice, Command::kListAnswer,
-                    Command::kOutputAnswer, Command::kSetSecurity}) {
+  for (Word c : {Word::kDisplayFile, Word::kGetChoice, Word::kListAnswer, Word::kOutputAnswer,
+                 Word::kSetSecurity}) {
     if (starts(c)) return body_after(c).size() <= kMaxAnswer;
   }
-  for (Command c : {Command::kAsk, Command::kChangeColor}) {
+  for (Word c : {Word::kAsk, Word::kChangeColor}) {
     if (starts(c)) {
       const std::string_view body = body_after(c);
       return body.find(' ') != std::string_view::npos && body.size() <= 2 * kMaxAnswer + 1;
     }
   }
-  if (starts(Command::kIF)) {
-    const std::string_view body = body_after(Command::kIF);
+  if (starts(Word::kIf)) {
+    const std::string_view body = body_after(Word::kIf);
     return body.find("=\"") != std::string_view::npos && body.back() == '"' &&
            body.size() <= 2 * kMaxAnswer + 3;
   }
-  if (starts(Command::kSetFlag)) {
-    const std::string_view body = body_after(Command::kSetFlag);
+  if (starts(Word::kSetFlag)) {
+    const std::string_view body = body_after(Word::kSetFlag);
     return body.find(' ') != std::string_view::npos && body.size() <= 3 * kMaxAnswer + 1;
   }
   return false;

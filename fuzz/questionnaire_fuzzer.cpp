@@ -3,7 +3,9 @@
 // watch); the reader numbers the lines 1, 2, ... as the line ends count
 // them, and each parameter lies inside its line; every diagnostic names an
 // existing line, in line order, with a text free of control bytes; and CR LF
-// line ends give the same diagnostics as LF ones.
+// line ends give the same diagnostics as LF ones. The editor's document
+// holds the reader's lines and gives the bytes back, and every line that
+// reads back into a builder's form is written again by it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +13,19 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/document.h"
 #include "questionnaire/checker.h"
 #include "questionnaire/reader.h"
+#include "script/form_reader.h"
+#include "script/line_forms.h"
 
 namespace {
 
 using vantrel::questionnaire::check_script;
 using vantrel::questionnaire::CheckResult;
-using vantrel::questionnaire::Command;
 using vantrel::questionnaire::Diagnostic;
 using vantrel::questionnaire::Reader;
+using vantrel::questionnaire::ScriptLine;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "questionnaire property broken: %s\n", what);
@@ -46,7 +51,7 @@ bool inside(std::string_view part, std::string_view whole) {
 void check_reader(std::string_view bytes, std::size_t lines) {
   Reader reader(bytes);
   std::size_t expected = 1;
-  while (const std::optional<Command> command = reader.next()) {
+  while (const std::optional<ScriptLine> command = reader.next()) {
     check(command->line == expected++, "lines numbered in order");
     check(inside(command->name, bytes) && inside(command->rest, bytes), "words inside the bytes");
     for (std::size_t i = 0; i < command->parameter_count; ++i)
@@ -75,6 +80,19 @@ bool same(const std::vector<Diagnostic>& a, const std::vector<Diagnostic>& b) {
   return true;
 }
 
+void check_document(std::string_view bytes, std::size_t lines) {
+  const vantrel::editor::Document document(bytes);
+  check(document.bytes() == bytes, "the document gives the bytes back");
+  check(document.size() + (document.has_end_mark() ? 1 : 0) == lines, "the reader's lines");
+  for (std::size_t n = 1; n <= document.size(); ++n) {
+    const std::string& text = document.line(n).text;
+    const std::optional<vantrel::script::FormAnswers> read = vantrel::script::read_form_line(text);
+    if (read)
+      check(vantrel::script::command_line(read->command, read->answers, read->pipe_suffix) == text,
+            "a form line written again");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_reader(bytes, lines);
   const CheckResult result = check_script(bytes);
   check_diagnostics(result, lines);
+  check_document(bytes, lines);
 
   if (bytes.find('\r') == std::string_view::npos) {
     std::string crlf;

@@ -9,6 +9,12 @@ namespace vantrel::questionnaire {
 namespace {
 
 using namespace std::string_literals;
+using language::kAskLengths;
+using language::kBackgrounds;
+using language::kForegrounds;
+using language::kMaxLineLength;
+using language::kSecurityLevels;
+using language::kVariables;
 
 constexpr std::size_t kShownLength = 40;
 
@@ -165,37 +171,37 @@ void Checker::add(std::size_t line, Severity severity, std::string text) {
   diagnostics_.push_back({line, severity, std::move(text)});
 }
 
-void Checker::take(const Command& command) {
+void Checker::take(const ScriptLine& command) {
   check_line_shape(command);
   check_command(command);
 }
 
-void Checker::check_line_shape(const Command& command) {
+void Checker::check_line_shape(const ScriptLine& command) {
   if (command.length > kMaxLineLength)
     add(command.line, Severity::kWarning,
         "the line is " + std::to_string(command.length) +
-            " characters long: a compatible BBS cuts lines at 255 and what RemoteAccess does "
-            "is not known; shorten it");
+            " characters long: a compatible BBS cuts lines at " + std::to_string(kMaxLineLength) +
+            " and what RemoteAccess does is not known; shorten it");
   if (command.tab_indented && command.word != Word::kEmpty)
     add(command.line, Severity::kWarning,
         "the line is indented with a tab: a compatible BBS does not recognise such a line and "
         "skips it; indent with spaces or not at all");
 }
 
-std::optional<std::uint32_t> Checker::check_variable(const Command& command,
+std::optional<std::uint32_t> Checker::check_variable(const ScriptLine& command,
                                                      std::string_view text) {
   const std::string word(word_name(command.word));
   if (text.empty()) {
     add(command.line, Severity::kError,
-        word + " names no answer variable: give a number from 1 to 20");
+        word + " names no answer variable: give a number from " + kVariables.text(" to "));
     return std::nullopt;
   }
   const std::optional<std::uint32_t> n = read_number(text);
-  if (!n || *n < 1 || *n > kMaxVariable) {
+  if (!n || !kVariables.holds(*n)) {
     add(command.line, Severity::kError,
-        word + "'s variable " + shown(text) +
-            " is not a number from 1 to 20: RemoteAccess keeps answers in variables 1 to 20 "
-            "(the limit of 1.10; that of 2.x is not known), use one of them");
+        word + "'s variable " + shown(text) + " is not a number from " + kVariables.text(" to ") +
+            ": RemoteAccess keeps answers in variables " + kVariables.text(" to ") +
+            " (the limit of 1.10; that of 2.x is not known), use one of them");
     return std::nullopt;
   }
   return n;
@@ -205,7 +211,7 @@ void Checker::note_set(std::optional<std::uint32_t> variable) {
   if (variable) set_.set(*variable);
 }
 
-void Checker::note_read(const Command& command, std::optional<std::uint32_t> variable) {
+void Checker::note_read(const ScriptLine& command, std::optional<std::uint32_t> variable) {
   if (variable && !set_.test(*variable))
     add(command.line, Severity::kWarning,
         "variable " + std::to_string(*variable) +
@@ -213,7 +219,7 @@ void Checker::note_read(const Command& command, std::optional<std::uint32_t> var
             "unless a Goto comes back here; set it first or read another");
 }
 
-void Checker::check_display(const Command& command) {
+void Checker::check_display(const ScriptLine& command) {
   const std::string_view text = command.parameter(0);
   if (command.parameter_count == 0) {
     add(command.line, Severity::kWarning,
@@ -233,7 +239,7 @@ void Checker::check_display(const Command& command) {
   }
 }
 
-void Checker::check_if(const Command& command) {
+void Checker::check_if(const ScriptLine& command) {
   if (!open_ifs_.empty())
     add(command.line, Severity::kWarning,
         "an IF inside the IF of line " + std::to_string(open_ifs_.back()) +
@@ -260,7 +266,7 @@ void Checker::check_if(const Command& command) {
   }
 }
 
-void Checker::check_no_third_parameter(const Command& command, std::string_view word) {
+void Checker::check_no_third_parameter(const ScriptLine& command, std::string_view word) {
   if (command.parameter_count <= 2) return;
   add(command.line, Severity::kWarning,
       std::string(word) + "'s third parameter " + shown(command.parameter(2)) +
@@ -268,7 +274,7 @@ void Checker::check_no_third_parameter(const Command& command, std::string_view 
           "is not known; remove it");
 }
 
-void Checker::check_command(const Command& command) {
+void Checker::check_command(const ScriptLine& command) {
   const std::size_t line = command.line;
   switch (command.word) {
     case Word::kAsk: {
@@ -279,11 +285,10 @@ void Checker::check_command(const Command& command) {
         break;
       }
       const std::optional<std::uint32_t> length = read_number(command.parameter(0));
-      if (!length || *length < 1 || *length > kMaxAskLength)
+      if (!length || !kAskLengths.holds(*length))
         add(line, Severity::kError,
-            "Ask's length " + shown(command.parameter(0)) +
-                " is not a number from 1 to 255, the longest answers RemoteAccess reads; "
-                "give one");
+            "Ask's length " + shown(command.parameter(0)) + " is not a number from " +
+                kAskLengths.text(" to ") + ", the longest answers RemoteAccess reads; give one");
       note_set(check_variable(command, command.parameter(1)));
       check_no_third_parameter(command, "Ask");
       break;
@@ -298,8 +303,8 @@ void Checker::check_command(const Command& command) {
       if (command.parameter_count == 1) {
         add(line, Severity::kWarning,
             "GetChoice has no answer variable: the BBS waits for one of the keys, but where it "
-            "keeps the key is not known; add a variable from 1 to 20 after the keys (e.g. "
-            "GetChoice YN 1)");
+            "keeps the key is not known; add a variable from " +
+                kVariables.text(" to ") + " after the keys (e.g. GetChoice YN 1)");
         break;
       }
       note_set(check_variable(command, command.parameter(1)));
@@ -330,13 +335,13 @@ void Checker::check_command(const Command& command) {
       break;
     case Word::kSetFlag: {
       const std::string_view flag = command.parameter(0);
-      const bool valid = flag.size() == 2 && upper(flag[0]) >= 'A' && upper(flag[0]) <= 'D' &&
-                         flag[1] >= '1' && flag[1] <= '8';
-      if (!valid) {
+      if (!language::read_flag(flag)) {
         add(line, Severity::kError,
-            "SetFlag's flag " + shown(flag) +
-                " is not one of A1 to D8 (four sets A to D of eight flags): write a letter A to "
-                "D and a digit 1 to 8, e.g. SetFlag A1 ON");
+            "SetFlag's flag " + shown(flag) + " is not one of " + language::flags_text(" to ") +
+                " (four sets " + language::kFirstFlagSet + " to " + language::kLastFlagSet +
+                " of eight flags): write a letter " + language::kFirstFlagSet + " to " +
+                language::kLastFlagSet + " and a digit " + language::kFlagNumbers.text(" to ") +
+                ", e.g. SetFlag A1 ON");
       } else if (flag[0] != upper(flag[0])) {
         add(line, Severity::kWarning,
             "SetFlag's flag " + shown(flag) +
@@ -353,10 +358,10 @@ void Checker::check_command(const Command& command) {
     }
     case Word::kSetSecurity: {
       const std::optional<std::uint32_t> level = read_number(command.parameter(0));
-      if (!level || *level > kMaxSecurity)
+      if (!level || !kSecurityLevels.holds(*level))
         add(line, Severity::kError,
-            "SetSecurity's level " + shown(command.parameter(0)) +
-                " is not a number from 0 to 64000, RemoteAccess's security levels; give one");
+            "SetSecurity's level " + shown(command.parameter(0)) + " is not a number from " +
+                kSecurityLevels.text(" to ") + ", RemoteAccess's security levels; give one");
       break;
     }
     case Word::kChangeColor: {
@@ -368,16 +373,20 @@ void Checker::check_command(const Command& command) {
             "ChangeColor 15 1)");
         break;
       }
-      if (*fg > kMaxForeground)
+      if (!kForegrounds.holds(*fg))
         add(line, Severity::kWarning,
-            "ChangeColor's foreground " + std::to_string(*fg) +
-                " is above 15: the colours are taken to be the 16 of the text palette, and "
-                "what the BBS shows for more is not known; use 0 to 15");
-      if (*bg > kMaxBackground)
+            "ChangeColor's foreground " + std::to_string(*fg) + " is above " +
+                std::to_string(kForegrounds.most) +
+                ": the colours are taken to be the 16 of the text palette, and what the BBS "
+                "shows for more is not known; use " +
+                kForegrounds.text(" to "));
+      if (!kBackgrounds.holds(*bg))
         add(line, Severity::kWarning,
-            "ChangeColor's background " + std::to_string(*bg) +
-                " is above 7: backgrounds are taken to be the 8 dark colours of the text "
-                "palette, and what the BBS shows for more is not known; use 0 to 7");
+            "ChangeColor's background " + std::to_string(*bg) + " is above " +
+                std::to_string(kBackgrounds.most) +
+                ": backgrounds are taken to be the 8 dark colours of the text palette, and what "
+                "the BBS shows for more is not known; use " +
+                kBackgrounds.text(" to "));
       break;
     }
     case Word::kCapitalise: {
@@ -455,7 +464,7 @@ std::vector<Diagnostic> Checker::finish() {
 CheckResult check_script(std::string_view bytes) {
   Reader reader(bytes);
   Checker checker;
-  while (const std::optional<Command> command = reader.next()) checker.take(*command);
+  while (const std::optional<ScriptLine> command = reader.next()) checker.take(*command);
   return {checker.finish(), reader.lines_read()};
 }
 

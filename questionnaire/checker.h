@@ -20,6 +20,9 @@
 // OutputAnswer, IF) that no line above sets, a label defined twice, a line
 // longer than 255 characters, a line indented with a tab.
 //
+// The limits are the vocabulary's (language/commands.h), where the messages
+// state them too.
+//
 // Variables are counted set by the lines above (Ask, GetChoice, Assign),
 // whatever the IFs and Gotos between: a checker cannot know the answers.
 #pragma once
@@ -33,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "language/commands.h"
 #include "questionnaire/reader.h"
 
 namespace vantrel::questionnaire {
@@ -45,20 +49,12 @@ struct Diagnostic {
   std::string text;
 };
 
-// The limits the rules use (RemoteAccess 1.10's, where it states them).
-inline constexpr std::uint32_t kMaxVariable = 20;
-inline constexpr std::uint32_t kMaxAskLength = 255;
-inline constexpr std::uint32_t kMaxSecurity = 64000;
-inline constexpr std::uint32_t kMaxForeground = 15;
-inline constexpr std::uint32_t kMaxBackground = 7;
-inline constexpr std::size_t kMaxLineLength = 255;
-
 // Labels and Goto targets are kept as the commands' views: the bytes they
 // point into must outlive the checker.
 class Checker {
  public:
   // Checks one command; commands come in line order.
-  void take(const Command& command);
+  void take(const ScriptLine& command);
   // Ends the file: the diagnostics of every line, in line order (those of one
   // line in the order found).
   std::vector<Diagnostic> finish();
@@ -73,19 +69,19 @@ class Checker {
   };
 
   void add(std::size_t line, Severity severity, std::string text);
-  void check_line_shape(const Command& command);
-  void check_command(const Command& command);
+  void check_line_shape(const ScriptLine& command);
+  void check_command(const ScriptLine& command);
   // Checks a variable parameter; its number when it is valid.
-  std::optional<std::uint32_t> check_variable(const Command& command, std::string_view text);
+  std::optional<std::uint32_t> check_variable(const ScriptLine& command, std::string_view text);
   void note_set(std::optional<std::uint32_t> variable);
-  void note_read(const Command& command, std::optional<std::uint32_t> variable);
-  void check_if(const Command& command);
+  void note_read(const ScriptLine& command, std::optional<std::uint32_t> variable);
+  void check_if(const ScriptLine& command);
   // Ask and GetChoice take two parameters; a third is another dialect's.
-  void check_no_third_parameter(const Command& command, std::string_view word);
-  void check_display(const Command& command);
+  void check_no_third_parameter(const ScriptLine& command, std::string_view word);
+  void check_display(const ScriptLine& command);
 
   std::vector<Diagnostic> diagnostics_;
-  std::bitset<kMaxVariable + 1> set_;
+  std::bitset<language::kVariables.most + 1> set_;
   std::vector<std::size_t> open_ifs_;  // lines of the IFs not yet closed
   std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
   // The Gotos whose label no line so far defines: label as written, line.

@@ -12,9 +12,12 @@
 namespace vantrel::questionnaire {
 namespace {
 
-constexpr std::uint32_t kVariables = 20;
-constexpr std::uint32_t kMaxLength = 255;
-constexpr std::uint32_t kMaxSecurity = 64000;
+using language::kAskLengths;
+using language::kBackgrounds;
+using language::kForegrounds;
+using language::kSecurityLevels;
+using language::kVariables;
+
 // A text file larger than this is shown only up to here.
 constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr std::uint8_t kEnter = 13;
@@ -70,13 +73,12 @@ std::string post_info_line(std::string_view caller, const ClockTime& time) {
 
 std::string CallerRecord::flags_text() const {
   std::string text;
-  for (int set = 0; set < 4; ++set) {
+  for (std::size_t set = 0; set < flags.size(); ++set) {
     if (set > 0) text += ' ';
-    text += static_cast<char>('A' + set);
+    text += static_cast<char>(language::kFirstFlagSet + set);
     text += ": ";
-    for (int n = 0; n < 8; ++n)
-      text +=
-          (flags[static_cast<std::size_t>(set)] >> n & 1) != 0 ? static_cast<char>('1' + n) : '-';
+    for (std::uint32_t n = 0; n < language::kFlagNumbers.most; ++n)
+      text += (flags[set] >> n & 1) != 0 ? static_cast<char>('1' + n) : '-';
   }
   return text;
 }
@@ -88,21 +90,21 @@ Player::Player(std::string_view script, const PlayOptions& options, CallerConsol
   Reader reader(script);
   for (;;) {
     const std::size_t start = reader.offset();
-    const std::optional<Command> command = reader.next();
+    const std::optional<ScriptLine> command = reader.next();
     if (!command) break;
     starts_.push_back(static_cast<std::uint32_t>(start));
     words_.push_back(command->word);
   }
 }
 
-Command Player::command_at(std::size_t index) const {
+ScriptLine Player::command_at(std::size_t index) const {
   Reader reader(script_);
   reader.seek(starts_[index], index);
   return *reader.next();
 }
 
 std::string_view Player::variable(std::uint32_t n) const {
-  return n >= 1 && n <= kVariables ? std::string_view(variables_[n - 1]) : std::string_view();
+  return kVariables.holds(n) ? std::string_view(variables_[n - 1]) : std::string_view();
 }
 
 ScriptEnd Player::run() {
@@ -163,11 +165,11 @@ void Player::note(std::string_view text) {
   if (options_.colors) console_.set_color(fg_, bg_);
 }
 
-std::uint32_t Player::variable_number(const Command& command, std::string_view text) {
+std::uint32_t Player::variable_number(const ScriptLine& command, std::string_view text) {
   const std::optional<std::uint32_t> n = read_number(text);
-  if (n && *n >= 1 && *n <= kVariables) return *n;
+  if (n && kVariables.holds(*n)) return *n;
   note("line " + std::to_string(command.line) + " skipped: variable '" + std::string(text) +
-       "' is not a number in 1-20");
+       "' is not a number in " + kVariables.text("-"));
   return 0;
 }
 
@@ -186,14 +188,14 @@ std::size_t Player::after_label(std::string_view label, std::size_t from) const 
   return from;
 }
 
-void Player::write_answer(const Command& command, const std::string& line) {
+void Player::write_answer(const ScriptLine& command, const std::string& line) {
   const int error = answers_.append_line(line);
   if (error != 0)
     note("line " + std::to_string(command.line) + ": the answer could not be written to " +
          answers_.path() + ": " + console::reason_words(error));
 }
 
-void Player::display_file(const Command& command) {
+void Player::display_file(const ScriptLine& command) {
   const std::string name(unquote(command.parameter(0)));
   if (!is_plain_file_name(name)) {
     note("DisplayFile '" + name + "' refused: only a plain file name is shown");
@@ -227,14 +229,14 @@ void Player::display_file(const Command& command) {
 }
 
 std::size_t Player::step(std::size_t index) {
-  const Command command = command_at(index);
+  const ScriptLine command = command_at(index);
   const std::size_t next = index + 1;
   switch (command.word) {
     case Word::kAsk: {
       const std::optional<std::uint32_t> length = read_number(command.parameter(0));
-      if (!length || *length < 1 || *length > kMaxLength) {
+      if (!length || !kAskLengths.holds(*length)) {
         note("line " + std::to_string(command.line) + " skipped: length '" +
-             std::string(command.parameter(0)) + "' is not a number in 1-255");
+             std::string(command.parameter(0)) + "' is not a number in " + kAskLengths.text("-"));
         return next;
       }
       const std::uint32_t n = variable_number(command, command.parameter(1));
@@ -260,8 +262,9 @@ std::size_t Player::step(std::size_t index) {
     case Word::kChangeColor: {
       const std::optional<std::uint32_t> fg = read_number(command.parameter(0));
       const std::optional<std::uint32_t> bg = read_number(command.parameter(1));
-      // Colours past the palette (foreground 0-15, background 0-7) change nothing.
-      if (!options_.colors || !fg || !bg || *fg > 15 || *bg > 7) return next;
+      // Colours past the palette change nothing.
+      if (!options_.colors || !fg || !bg || !kForegrounds.holds(*fg) || !kBackgrounds.holds(*bg))
+        return next;
       fg_ = static_cast<int>(*fg);
       bg_ = static_cast<int>(*bg);
       console_.set_color(fg_, bg_);
@@ -368,14 +371,14 @@ std::size_t Player::step(std::size_t index) {
     case Word::kSetFlag: {
       const std::string_view flag = command.parameter(0);
       const std::string_view state = command.parameter(1);
-      const char set = flag.size() == 2 ? upper(flag[0]) : '\0';
-      if (set < 'A' || set > 'D' || flag[1] < '1' || flag[1] > '8') {
+      const std::optional<language::Flag> named = language::read_flag(flag);
+      if (!named) {
         note("line " + std::to_string(command.line) + " skipped: flag '" + std::string(flag) +
-             "' is not one of A1-D8");
+             "' is not one of " + language::flags_text("-"));
         return next;
       }
-      std::uint8_t& bits = record_.flags[static_cast<std::size_t>(set - 'A')];
-      const auto bit = static_cast<std::uint8_t>(1u << (flag[1] - '1'));
+      std::uint8_t& bits = record_.flags[named->set];
+      const auto bit = static_cast<std::uint8_t>(1u << (named->number - 1));
       if (same_without_case(state, "ON")) {
         bits = static_cast<std::uint8_t>(bits | bit);
       } else if (same_without_case(state, "OFF")) {
@@ -388,11 +391,12 @@ std::size_t Player::step(std::size_t index) {
     }
     case Word::kSetSecurity: {
       const std::optional<std::uint32_t> level = read_number(command.parameter(0));
-      if (level && *level <= kMaxSecurity) {
+      if (level && kSecurityLevels.holds(*level)) {
         record_.security = *level;
       } else {
         note("line " + std::to_string(command.line) + " skipped: security level '" +
-             std::string(command.parameter(0)) + "' is not a number in 0-64000");
+             std::string(command.parameter(0)) + "' is not a number in " +
+             kSecurityLevels.text("-"));
       }
       return next;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/key.h"
+#include "language/commands.h"
 #include "questionnaire/answers_file.h"
 #include "questionnaire/reader.h"
 
@@ -67,7 +68,7 @@ struct PlayOptions {
 // The simulated caller record that SetSecurity and SetFlag change.
 struct CallerRecord {
   std::uint32_t security = 10;
-  std::array<std::uint8_t, 4> flags{};  // sets A-D, bit n-1 for flag n
+  std::array<std::uint8_t, language::kFlagSets> flags{};  // sets A-D, bit n-1 for flag n
 
   // "A: 1-3----- B: -------- ..." with the digit of each flag that is on.
   std::string flags_text() const;
@@ -99,16 +100,16 @@ class Player {
   std::size_t skip_false_if(std::size_t index) const;
   std::size_t after_label(std::string_view label, std::size_t from) const;
   // A variable parameter in 1-20, or 0 after a note that the line is skipped.
-  std::uint32_t variable_number(const Command& command, std::string_view text);
+  std::uint32_t variable_number(const ScriptLine& command, std::string_view text);
   void show(std::string_view text);
   void note(std::string_view text);
-  void display_file(const Command& command);
+  void display_file(const ScriptLine& command);
   void show_record();
-  void write_answer(const Command& command, const std::string& line);
+  void write_answer(const ScriptLine& command, const std::string& line);
 
   // The command of line index + 1, read again from the script: a script of
   // many lines is kept as little more than where each line starts.
-  Command command_at(std::size_t index) const;
+  ScriptLine command_at(std::size_t index) const;
   std::size_t line_count() const { return words_.size(); }
 
   std::string_view script_;
@@ -118,7 +119,7 @@ class Player {
   CallerConsole& console_;
   AnswersFile& answers_;
   CallerRecord record_;
-  std::array<std::string, 20> variables_;
+  std::array<std::string, language::kVariables.most> variables_;
   bool capitalise_ = false;
   bool at_line_start_ = true;
   bool quit_ = false;

@@ -1,56 +1,12 @@
 #include "questionnaire/reader.h"
 
-#include <limits>
-
 namespace vantrel::questionnaire {
 namespace {
-
-struct WordName {
-  Word word;
-  std::string_view name;
-};
-
-// The language's command words, as the BBS's documentation lists them.
-constexpr std::array<WordName, 22> kWords = {{
-    {Word::kAsk, "Ask"},
-    {Word::kAssign, "Assign"},
-    {Word::kCapitalise, "Capitalise"},
-    {Word::kChangeColor, "ChangeColor"},
-    {Word::kClearScreen, "ClearScreen"},
-    {Word::kCommit, "Commit"},
-    {Word::kDefineOutput, "DefineOutput"},
-    {Word::kDisplay, "Display"},
-    {Word::kDisplayFile, "DisplayFile"},
-    {Word::kEndIf, "EndIf"},
-    {Word::kExec, "Exec"},
-    {Word::kGetChoice, "GetChoice"},
-    {Word::kGoto, "Goto"},
-    {Word::kIf, "If"},
-    {Word::kListAnswer, "ListAnswer"},
-    {Word::kMenuCmnd, "MenuCmnd"},
-    {Word::kOutputAnswer, "OutputAnswer"},
-    {Word::kPostInfo, "PostInfo"},
-    {Word::kQuit, "Quit"},
-    {Word::kSetFlag, "SetFlag"},
-    {Word::kSetSecurity, "SetSecurity"},
-    {Word::kWaitEnter, "WaitEnter"},
-}};
 
 constexpr char kEndOfFileMark = 26;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
 }
 
 std::string_view trim_front(std::string_view text) {
@@ -73,20 +29,14 @@ std::string_view first_word(std::string_view text) {
   return text.substr(0, n);
 }
 
-Word find_word(std::string_view name) {
-  for (const WordName& w : kWords)
-    if (same_without_case(name, w.name)) return w.word;
-  return Word::kUnknown;
-}
-
-void add_parameter(Command& command, std::string_view parameter) {
+void add_parameter(ScriptLine& command, std::string_view parameter) {
   if (command.parameter_count < kMaxParameters)
     command.parameters[command.parameter_count] = parameter;
   ++command.parameter_count;
 }
 
 // Blank-separated parameters; a quoted one runs to its closing quote.
-void split_parameters(Command& command, std::string_view text) {
+void split_parameters(ScriptLine& command, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && is_blank(text[i])) ++i;
@@ -108,7 +58,7 @@ bool is_operator_char(char c) {
 
 // IF's variable, operator and value, kept as parameters 0, 1 and 2 even when
 // one is missing; blanks between them are optional.
-void split_condition(Command& command, std::string_view text) {
+void split_condition(ScriptLine& command, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && !is_blank(text[i]) && !is_operator_char(text[i])) ++i;
   command.parameters[0] = text.substr(0, i);
@@ -129,26 +79,8 @@ void split_condition(Command& command, std::string_view text) {
 
 }  // namespace
 
-std::string_view word_name(Word word) {
-  for (const WordName& w : kWords)
-    if (w.word == word) return w.name;
-  return {};
-}
-
-std::optional<std::uint32_t> read_number(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint32_t>(c - '0');
-    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
-  }
-  return value;
-}
-
-Command read_line(std::string_view text, std::size_t line) {
-  Command command;
+ScriptLine read_line(std::string_view text, std::size_t line) {
+  ScriptLine command;
   command.line = line;
   command.length = text.size();
   const std::string_view body = trim(text);
@@ -166,7 +98,7 @@ Command read_line(std::string_view text, std::size_t line) {
     return command;
   }
   command.name = first_word(body);
-  command.word = find_word(command.name);
+  command.word = language::find_word(command.name);
   command.rest = trim_front(body.substr(command.name.size()));
   if (command.word == Word::kIf) {
     split_condition(command, command.rest);
@@ -176,7 +108,7 @@ Command read_line(std::string_view text, std::size_t line) {
   return command;
 }
 
-std::optional<Command> Reader::next() {
+std::optional<ScriptLine> Reader::next() {
   if (offset_ >= bytes_.size()) return std::nullopt;
   const std::size_t end = bytes_.find('\n', offset_);
   std::string_view text = end == std::string_view::npos ? bytes_.substr(offset_)
@@ -185,7 +117,7 @@ std::optional<Command> Reader::next() {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   ++line_;
   if (offset_ == bytes_.size() && text.size() == 1 && text.front() == kEndOfFileMark) {
-    Command mark;
+    ScriptLine mark;
     mark.line = line_;
     mark.length = 1;
     return mark;

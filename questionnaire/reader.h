@@ -29,47 +29,21 @@
 #include <optional>
 #include <string_view>
 
+#include "language/commands.h"
+
 namespace vantrel::questionnaire {
 
-// What a line is: one of the command words of the BBS's language, or
-// something that is no command.
-enum class Word : std::uint8_t {
-  kAsk,
-  kAssign,
-  kCapitalise,
-  kChangeColor,
-  kClearScreen,
-  kCommit,
-  kDefineOutput,
-  kDisplay,
-  kDisplayFile,
-  kEndIf,
-  kExec,
-  kGetChoice,
-  kGoto,
-  kIf,
-  kListAnswer,
-  kMenuCmnd,
-  kOutputAnswer,
-  kPostInfo,
-  kQuit,
-  kSetFlag,
-  kSetSecurity,
-  kWaitEnter,
-  kEmpty,    // nothing but blanks
-  kComment,  // starts with ";"
-  kLabel,    // ":NAME"
-  kUnknown,  // a word the BBS does not know; it skips the line
-};
-
-// The command word of `word` as the BBS's documentation spells it; empty for
-// the kinds of line that are no command.
-std::string_view word_name(Word word);
+// The words of the language and its numbers are the vocabulary's.
+using language::read_number;
+using language::Word;
+using language::word_name;
 
 // The most parameters a command keeps apart; more are counted, not kept.
 inline constexpr std::size_t kMaxParameters = 4;
 
-struct Command {
+// One line of a script as the BBS reads it: its command word, or the kind
+// of line that is no command, and its parameters.
+struct ScriptLine {
   std::size_t line = 0;  // 1 for the first line
   Word word = Word::kEmpty;
   std::string_view name;  // the command word as written (empty for kEmpty)
@@ -93,7 +67,7 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   // The command of the next line, or nothing at the end of the bytes.
-  std::optional<Command> next();
+  std::optional<ScriptLine> next();
 
   // The number of lines read so far.
   std::size_t lines_read() const { return line_; }
@@ -112,10 +86,6 @@ class Reader {
 };
 
 // The command of one line (without its end), numbered `line`.
-Command read_line(std::string_view text, std::size_t line);
-
-// A whole number of decimal digits only, or nothing; values past the
-// largest that fits are held at that largest.
-std::optional<std::uint32_t> read_number(std::string_view text);
+ScriptLine read_line(std::string_view text, std::size_t line);
 
 }  // namespace vantrel::questionnaire

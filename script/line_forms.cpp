@@ -4,6 +4,10 @@ namespace vantrel::script {
 
 namespace {
 
+using language::Layout;
+using language::LineForm;
+using language::Word;
+
 // The answer at index i; forms always pass all of theirs, so a short list is
 // only ever a caller's slip and reads as empty answers.
 std::string_view answer(const std::vector<std::string>& answers, std::size_t i) {
@@ -18,76 +22,44 @@ std::string join(std::initializer_list<std::string_view> pieces) {
 
 }  // namespace
 
-std::string_view command_prefix(Command command) {
-  switch (command) {
-    case Command::kAsk:
-      return "Ask ";
-    case Command::kChangeColor:
-      return "ChangeColor ";
-    case Command::kClearScreen:
-      return "ClearScreen";
-    case Command::kDisplay:
-      return "Display ";
-    case Command::kDisplayFile:
-      return "DisplayFile ";
-    case Command::kEndIF:
-      return "EndIF";
-    case Command::kGetchoice:
-      return "Getchoice ";
-    case Command::kIF:
-      return "IF ";
-    case Command::kListAnswer:
-      return "ListAnswer ";
-    case Command::kOutputAnswer:
-      return "OutputAnswer ";
-    case Command::kPostInfo:
-      return "PostInfo ";
-    case Command::kQuit:
-      return "Quit ";
-    case Command::kSetFlag:
-      return "SetFlag ";
-    case Command::kSetSecurity:
-      return "SetSecurity ";
-  }
-  return {};
+std::string_view command_prefix(Word command) {
+  const LineForm* form = language::line_form(command);
+  return form ? form->written : std::string_view();
 }
 
-std::string command_line(Command command, const std::vector<std::string>& answers,
+std::string command_line(Word command, const std::vector<std::string>& answers,
                          std::string_view pipe_suffix) {
-  const std::string_view prefix = command_prefix(command);
+  const LineForm* form = language::line_form(command);
+  if (!form) return {};
+  const std::string_view prefix = form->written;
   const std::string_view a = answer(answers, 0);
   const std::string_view b = answer(answers, 1);
-  switch (command) {
-    case Command::kAsk:
-    case Command::kChangeColor:
+  switch (form->layout) {
+    case Layout::kPair:
       return join({prefix, a, " ", b});
-    case Command::kDisplay:
+    case Layout::kQuoted:
       return join({prefix, "\"", a, pipe_suffix, "\""});
-    case Command::kIF:
+    case Layout::kCondition:
       return join({prefix, a, "=\"", b, "\""});
-    case Command::kSetFlag:
+    case Layout::kFlag:
       return join({prefix, a, b, " ", answer(answers, 2)});
-    case Command::kDisplayFile:
-    case Command::kGetchoice:
-    case Command::kListAnswer:
-    case Command::kOutputAnswer:
-    case Command::kSetSecurity:
+    case Layout::kOne:
       return join({prefix, a});
-    case Command::kClearScreen:
-    case Command::kEndIF:
-    case Command::kPostInfo:
-    case Command::kQuit:
+    case Layout::kWordOnly:
       return std::string(prefix);
   }
   return std::string(prefix);
 }
 
+// The header and the starting colours are lines of the ClearScreen,
+// ChangeColor and Display forms.
 std::array<std::string, 3> script_header() {
-  return {"ClearScreen", "ChangeColor 10 0", join({"Display \"", kCreditText, "|\""})};
+  return {command_line(Word::kClearScreen, {}), command_line(Word::kChangeColor, {"10", "0"}),
+          command_line(Word::kDisplay, {std::string(kCreditText)}, "|")};
 }
 
 std::string starting_color_line(std::string_view foreground, std::string_view background) {
-  return join({"ChangeColor ", foreground, " ", background});
+  return command_line(Word::kChangeColor, {std::string(foreground), std::string(background)});
 }
 
 }  // namespace vantrel::script

@@ -468,5 +468,15 @@ TEST(LineEditor, RandomKeysKeepTheInvariants) {
   EXPECT_TRUE(saw_refusal) << "the random keys never hit the length limit";
 }
 
+// What holds() says a line can hold is what its keys put there, byte by byte.
+TEST(LineEditor, HoldsTheBytesItsKeysType) {
+  for (int code = 0; code < 256; ++code) {
+    LineEditor editor;
+    editor.apply(Key::character(static_cast<std::uint8_t>(code)));
+    const bool typed = editor.line() == std::string(1, static_cast<char>(code));
+    EXPECT_EQ(LineEditor::holds(static_cast<char>(code)), typed) << "byte " << code;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::console

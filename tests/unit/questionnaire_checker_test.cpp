@@ -224,7 +224,7 @@ TEST(Checker, WordsTheBbsDoesNotKnowAreSkippedWithAWarning) {
 }
 
 TEST(Checker, LongAndTabIndentedLinesAreWarnings) {
-  const std::string longest = ";" + std::string(kMaxLineLength - 1, 'x');
+  const std::string longest = ";" + std::string(language::kMaxLineLength - 1, 'x');
   expect_cases({
       {longest.c_str(), {}},
       {(longest + "x").c_str(), {W(1)}},
@@ -251,31 +251,66 @@ TEST(Checker, MessagesShowTheScriptsBytesWithoutControlCodes) {
   EXPECT_NE(text.find("[2J"), std::string::npos) << text;
 }
 
+// The limits a message states are the ones its rule checks: each text in full.
+TEST(Checker, MessagesStateTheLimitsTheyCheck) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"ListAnswer", {"ListAnswer names no answer variable: give a number from 1 to 20"}},
+      {"ListAnswer 21",
+       {"ListAnswer's variable '21' is not a number from 1 to 20: RemoteAccess keeps answers in "
+        "variables 1 to 20 (the limit of 1.10; that of 2.x is not known), use one of them"}},
+      {"Ask 256 1",
+       {"Ask's length '256' is not a number from 1 to 255, the longest answers RemoteAccess "
+        "reads; give one"}},
+      {"GetChoice YN",
+       {"GetChoice has no answer variable: the BBS waits for one of the keys, but where it keeps "
+        "the key is not known; add a variable from 1 to 20 after the keys (e.g. GetChoice YN 1)"}},
+      {"SetFlag E1 ON",
+       {"SetFlag's flag 'E1' is not one of A1 to D8 (four sets A to D of eight flags): write a "
+        "letter A to D and a digit 1 to 8, e.g. SetFlag A1 ON"}},
+      {"SetSecurity 64001",
+       {"SetSecurity's level '64001' is not a number from 0 to 64000, RemoteAccess's security "
+        "levels; give one"}},
+      {"ChangeColor 16 8",
+       {"ChangeColor's foreground 16 is above 15: the colours are taken to be the 16 of the text "
+        "palette, and what the BBS shows for more is not known; use 0 to 15",
+        "ChangeColor's background 8 is above 7: backgrounds are taken to be the 8 dark colours of "
+        "the text palette, and what the BBS shows for more is not known; use 0 to 7"}},
+      {";" + std::string(256, 'x'),
+       {"the line is 257 characters long: a compatible BBS cuts lines at 255 and what "
+        "RemoteAccess does is not known; shorten it"}},
+  };
+  for (const auto& [script, texts] : cases) {
+    std::vector<std::string> found_texts;
+    for (const Diagnostic& d : check_script(script).diagnostics) found_texts.push_back(d.text);
+    EXPECT_EQ(found_texts, texts) << script;
+  }
+}
+
 // A script the builder writes from well-chosen answers, every command form
 // in it, as the builder writes it (CR LF line ends).
 TEST(Checker, TheBuildersLinesCheckCleanButGetchoiceWithoutAVariable) {
-  using script::Command;
+  using language::Word;
   using script::command_line;
   std::vector<std::string> lines;
   for (const std::string& line : script::script_header()) lines.push_back(line);
   lines.push_back(script::starting_color_line("15", "1"));
-  lines.push_back(command_line(Command::kClearScreen, {}));
-  lines.push_back(command_line(Command::kDisplay, {"Welcome!"}, "|"));
-  lines.push_back(command_line(Command::kChangeColor, {"14", "1"}));
-  lines.push_back(command_line(Command::kAsk, {"30", "1"}));
-  lines.push_back(command_line(Command::kIF, {"1", "yes"}));
-  lines.push_back(command_line(Command::kDisplay, {"Thank you"}));
-  lines.push_back(command_line(Command::kEndIF, {}));
-  lines.push_back(command_line(Command::kListAnswer, {"1"}));
-  lines.push_back(command_line(Command::kOutputAnswer, {"1"}));
+  lines.push_back(command_line(Word::kClearScreen, {}));
+  lines.push_back(command_line(Word::kDisplay, {"Welcome!"}, "|"));
+  lines.push_back(command_line(Word::kChangeColor, {"14", "1"}));
+  lines.push_back(command_line(Word::kAsk, {"30", "1"}));
+  lines.push_back(command_line(Word::kIf, {"1", "yes"}));
+  lines.push_back(command_line(Word::kDisplay, {"Thank you"}));
+  lines.push_back(command_line(Word::kEndIf, {}));
+  lines.push_back(command_line(Word::kListAnswer, {"1"}));
+  lines.push_back(command_line(Word::kOutputAnswer, {"1"}));
   const std::size_t getchoice_line = lines.size() + 1;
-  lines.push_back(command_line(Command::kGetchoice, {"YN"}));
-  lines.push_back(command_line(Command::kPostInfo, {}));
-  lines.push_back(command_line(Command::kSetFlag, {"A", "1", "ON"}));
-  lines.push_back(command_line(Command::kSetFlag, {"D", "8", "OFF"}));
-  lines.push_back(command_line(Command::kSetSecurity, {"10"}));
-  lines.push_back(command_line(Command::kDisplayFile, {"NEWS"}));
-  lines.push_back(command_line(Command::kQuit, {}));
+  lines.push_back(command_line(Word::kGetChoice, {"YN"}));
+  lines.push_back(command_line(Word::kPostInfo, {}));
+  lines.push_back(command_line(Word::kSetFlag, {"A", "1", "ON"}));
+  lines.push_back(command_line(Word::kSetFlag, {"D", "8", "OFF"}));
+  lines.push_back(command_line(Word::kSetSecurity, {"10"}));
+  lines.push_back(command_line(Word::kDisplayFile, {"NEWS"}));
+  lines.push_back(command_line(Word::kQuit, {}));
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
 
@@ -285,27 +320,12 @@ TEST(Checker, TheBuildersLinesCheckCleanButGetchoiceWithoutAVariable) {
 
   // Every command form of the builder is among them, and each is read as
   // the command it stands for.
-  const std::pair<Command, Word> forms[] = {
-      {Command::kAsk, Word::kAsk},
-      {Command::kChangeColor, Word::kChangeColor},
-      {Command::kClearScreen, Word::kClearScreen},
-      {Command::kDisplay, Word::kDisplay},
-      {Command::kDisplayFile, Word::kDisplayFile},
-      {Command::kEndIF, Word::kEndIf},
-      {Command::kGetchoice, Word::kGetChoice},
-      {Command::kIF, Word::kIf},
-      {Command::kListAnswer, Word::kListAnswer},
-      {Command::kOutputAnswer, Word::kOutputAnswer},
-      {Command::kPostInfo, Word::kPostInfo},
-      {Command::kQuit, Word::kQuit},
-      {Command::kSetFlag, Word::kSetFlag},
-      {Command::kSetSecurity, Word::kSetSecurity},
-  };
-  for (const auto& [form, word] : forms) {
-    const std::string_view prefix = script::command_prefix(form);
+  for (const language::CommandEntry& command : language::commands()) {
+    if (!command.form) continue;
+    const std::string_view prefix = script::command_prefix(command.word);
     bool present = false;
     for (const std::string& line : lines)
-      present = present || (line.rfind(prefix, 0) == 0 && read_line(line, 1).word == word);
+      present = present || (line.rfind(prefix, 0) == 0 && read_line(line, 1).word == command.word);
     EXPECT_TRUE(present) << prefix;
   }
 }

@@ -8,7 +8,7 @@
 namespace vantrel::questionnaire {
 namespace {
 
-std::vector<std::string> parameters_of(const Command& c) {
+std::vector<std::string> parameters_of(const ScriptLine& c) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < c.parameter_count; ++i) out.emplace_back(c.parameter(i));
   return out;
@@ -50,7 +50,7 @@ TEST(ReadLine, WordsAndParametersAsTheBbsSplitsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const Command command = read_line(c.line, 7);
+    const ScriptLine command = read_line(c.line, 7);
     EXPECT_EQ(command.line, 7u);
     EXPECT_EQ(command.word, c.word);
     EXPECT_EQ(parameters_of(command), c.parameters);
@@ -70,7 +70,7 @@ TEST(ReadLine, RestIsTheTextAfterTheWordOrTheLabelsName) {
 }
 
 TEST(ReadLine, ParametersPastTheKeptOnesAreCounted) {
-  const Command command = read_line("MenuCmnd 1 2 3 4 5 6", 1);
+  const ScriptLine command = read_line("MenuCmnd 1 2 3 4 5 6", 1);
   EXPECT_EQ(command.parameter_count, 6u);
   EXPECT_EQ(command.parameter(kMaxParameters - 1), "4");
   EXPECT_EQ(command.parameter(kMaxParameters), "");
@@ -104,7 +104,7 @@ TEST(Reader, LinesEndWithLfOrCrLfAndAreNumberedFromOne) {
     SCOPED_TRACE(c.name);
     Reader reader(c.bytes);
     std::vector<std::string> names;
-    while (const std::optional<Command> command = reader.next()) {
+    while (const std::optional<ScriptLine> command = reader.next()) {
       EXPECT_EQ(command->line, names.size() + 1);
       names.emplace_back(command->name);
     }
@@ -115,7 +115,7 @@ TEST(Reader, LinesEndWithLfOrCrLfAndAreNumberedFromOne) {
 
 TEST(Reader, CrBeforeLfIsNoPartOfTheLine) {
   Reader reader("Display \"x\"\r\n");
-  const std::optional<Command> command = reader.next();
+  const std::optional<ScriptLine> command = reader.next();
   ASSERT_TRUE(command);
   EXPECT_EQ(command->length, 11u);
   EXPECT_EQ(command->parameter(0), "\"x\"");
