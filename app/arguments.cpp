@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "language/commands.h"
+#include "script/commands.h"
 
 namespace vantrel::app {
 
@@ -89,10 +89,10 @@ PlayArguments parse_play_arguments(const std::vector<std::string>& args) {
       if (!parsed.time) return refuse("--time '" + args[i] + "' is not YYYY-MM-DD HH:MM");
     } else if (options && a == "--security") {
       const std::string& level = args[++i];
-      const std::optional<std::uint32_t> n = language::read_number(level);
-      if (!n || !language::kSecurityLevels.holds(*n))
+      const std::optional<std::uint32_t> n = script::read_number(level);
+      if (!n || !script::kSecurityLevels.holds(*n))
         return refuse("--security '" + level + "' is not a number in " +
-                      language::kSecurityLevels.text("-"));
+                      script::kSecurityLevels.text("-"));
       parsed.security = *n;
     } else if (options && a == "--textfiles") {
       parsed.text_folder = args[++i];

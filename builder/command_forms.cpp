@@ -14,7 +14,7 @@ namespace vantrel::builder {
 
 namespace {
 
-using language::Word;
+using script::Word;
 
 enum class Echo {
   kNone,
@@ -70,7 +70,7 @@ const Form& form_of(Word command) {
 Step run_command_form(Session& s) {
   console::Console& c = s.console;
   const Form& form = form_of(s.form);
-  const std::span<const language::Question> questions = language::line_form(form.command)->asked();
+  const std::span<const script::Question> questions = script::line_form(form.command)->asked();
   c.begin_step(kLineForm);
   yellow_clear(c);
   if (form.empty_row_first) c.print("", true);
@@ -113,7 +113,7 @@ Step run_display_form(Session& s) {
     c.begin_step(kLineForm);
     yellow_clear(c);
     const std::string text =
-        ask(c, language::line_form(Word::kDisplay)->questions[0].prompt, kLineDisplayText);
+        ask(c, script::line_form(Word::kDisplay)->questions[0].prompt, kLineDisplayText);
     for (;;) {
       const std::string pipe = ask(c, "Add | (PIPE)", kLinePipe);
       if (answer_is(pipe, 'y'))

@@ -55,7 +55,7 @@ std::array<std::string, 12> menu_box() {
   };
 }
 
-using language::Word;
+using script::Word;
 
 struct Choice {
   std::string_view first;

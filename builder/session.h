@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "language/commands.h"
+#include "script/commands.h"
 #include "script/line_forms.h"
 #include "script/script_file.h"
 
@@ -35,10 +35,10 @@ struct Session {
 
   console::Console& console;
   script::ScriptFile& file;
-  std::string script_name;   // the typed name with ".Q-A"
-  std::string pending_line;  // the line last built; survives confirmations and redos
-  std::string pipe_suffix;   // "|" or empty: the Display form's remembered choice
-  language::Word form = language::Word::kAsk;  // the form the menu chose
+  std::string script_name;                 // the typed name with ".Q-A"
+  std::string pending_line;                // the line last built; survives confirmations and redos
+  std::string pipe_suffix;                 // "|" or empty: the Display form's remembered choice
+  script::Word form = script::Word::kAsk;  // the form the menu chose
 };
 
 // Runs the builder from program start. It returns after the quit; every

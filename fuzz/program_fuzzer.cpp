@@ -37,7 +37,7 @@
 namespace {
 
 namespace app = vantrel::app;
-namespace language = vantrel::language;
+namespace language = vantrel::script;
 namespace script = vantrel::script;
 using vantrel::fuzz::can_be_typed;
 
@@ -103,7 +103,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 // A line with its command word: the fixed pieces in place, each answer within
 // the length of one.
 bool is_command_line(std::string_view line) {
-  using language::Word;
+  using script::Word;
   const auto body_after = [&](Word c) { return line.substr(script::command_prefix(c).size()); };
   const auto starts = [&](Word c) { return starts_with(line, script::command_prefix(c)); };
   for (Word c : {Word::kClearScreen, Word::kEndIf, Word::kPostInfo, Word::kQuit}) {

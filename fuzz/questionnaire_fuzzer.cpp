@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/document.h"
 #include "questionnaire/checker.h"
 #include "questionnaire/reader.h"
+#include "script/document.h"
 #include "script/form_reader.h"
 #include "script/line_forms.h"
 
@@ -81,7 +81,7 @@ bool same(const std::vector<Diagnostic>& a, const std::vector<Diagnostic>& b) {
 }
 
 void check_document(std::string_view bytes, std::size_t lines) {
-  const vantrel::editor::Document document(bytes);
+  const vantrel::script::Document document(bytes);
   check(document.bytes() == bytes, "the document gives the bytes back");
   check(document.size() + (document.has_end_mark() ? 1 : 0) == lines, "the reader's lines");
   for (std::size_t n = 1; n <= document.size(); ++n) {

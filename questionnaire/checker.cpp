@@ -9,12 +9,12 @@ namespace vantrel::questionnaire {
 namespace {
 
 using namespace std::string_literals;
-using language::kAskLengths;
-using language::kBackgrounds;
-using language::kForegrounds;
-using language::kMaxLineLength;
-using language::kSecurityLevels;
-using language::kVariables;
+using script::kAskLengths;
+using script::kBackgrounds;
+using script::kForegrounds;
+using script::kMaxLineLength;
+using script::kSecurityLevels;
+using script::kVariables;
 
 constexpr std::size_t kShownLength = 40;
 
@@ -335,12 +335,12 @@ void Checker::check_command(const ScriptLine& command) {
       break;
     case Word::kSetFlag: {
       const std::string_view flag = command.parameter(0);
-      if (!language::read_flag(flag)) {
+      if (!script::read_flag(flag)) {
         add(line, Severity::kError,
-            "SetFlag's flag " + shown(flag) + " is not one of " + language::flags_text(" to ") +
-                " (four sets " + language::kFirstFlagSet + " to " + language::kLastFlagSet +
-                " of eight flags): write a letter " + language::kFirstFlagSet + " to " +
-                language::kLastFlagSet + " and a digit " + language::kFlagNumbers.text(" to ") +
+            "SetFlag's flag " + shown(flag) + " is not one of " + script::flags_text(" to ") +
+                " (four sets " + script::kFirstFlagSet + " to " + script::kLastFlagSet +
+                " of eight flags): write a letter " + script::kFirstFlagSet + " to " +
+                script::kLastFlagSet + " and a digit " + script::kFlagNumbers.text(" to ") +
                 ", e.g. SetFlag A1 ON");
       } else if (flag[0] != upper(flag[0])) {
         add(line, Severity::kWarning,

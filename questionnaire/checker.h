@@ -20,7 +20,7 @@
 // OutputAnswer, IF) that no line above sets, a label defined twice, a line
 // longer than 255 characters, a line indented with a tab.
 //
-// The limits are the vocabulary's (language/commands.h), where the messages
+// The limits are the vocabulary's (script/commands.h), where the messages
 // state them too.
 //
 // Variables are counted set by the lines above (Ask, GetChoice, Assign),
@@ -36,8 +36,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "language/commands.h"
 #include "questionnaire/reader.h"
+#include "script/commands.h"
 
 namespace vantrel::questionnaire {
 
@@ -81,7 +81,7 @@ class Checker {
   void check_display(const ScriptLine& command);
 
   std::vector<Diagnostic> diagnostics_;
-  std::bitset<language::kVariables.most + 1> set_;
+  std::bitset<script::kVariables.most + 1> set_;
   std::vector<std::size_t> open_ifs_;  // lines of the IFs not yet closed
   std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
   // The Gotos whose label no line so far defines: label as written, line.

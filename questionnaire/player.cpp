@@ -12,11 +12,11 @@
 namespace vantrel::questionnaire {
 namespace {
 
-using language::kAskLengths;
-using language::kBackgrounds;
-using language::kForegrounds;
-using language::kSecurityLevels;
-using language::kVariables;
+using script::kAskLengths;
+using script::kBackgrounds;
+using script::kForegrounds;
+using script::kSecurityLevels;
+using script::kVariables;
 
 // A text file larger than this is shown only up to here.
 constexpr std::size_t kMaxTextFile = 1 << 20;
@@ -75,9 +75,9 @@ std::string CallerRecord::flags_text() const {
   std::string text;
   for (std::size_t set = 0; set < flags.size(); ++set) {
     if (set > 0) text += ' ';
-    text += static_cast<char>(language::kFirstFlagSet + set);
+    text += static_cast<char>(script::kFirstFlagSet + set);
     text += ": ";
-    for (std::uint32_t n = 0; n < language::kFlagNumbers.most; ++n)
+    for (std::uint32_t n = 0; n < script::kFlagNumbers.most; ++n)
       text += (flags[set] >> n & 1) != 0 ? static_cast<char>('1' + n) : '-';
   }
   return text;
@@ -371,10 +371,10 @@ std::size_t Player::step(std::size_t index) {
     case Word::kSetFlag: {
       const std::string_view flag = command.parameter(0);
       const std::string_view state = command.parameter(1);
-      const std::optional<language::Flag> named = language::read_flag(flag);
+      const std::optional<script::Flag> named = script::read_flag(flag);
       if (!named) {
         note("line " + std::to_string(command.line) + " skipped: flag '" + std::string(flag) +
-             "' is not one of " + language::flags_text("-"));
+             "' is not one of " + script::flags_text("-"));
         return next;
       }
       std::uint8_t& bits = record_.flags[named->set];

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "console/key.h"
-#include "language/commands.h"
 #include "questionnaire/answers_file.h"
 #include "questionnaire/reader.h"
+#include "script/commands.h"
 
 namespace vantrel::questionnaire {
 
@@ -68,7 +68,7 @@ struct PlayOptions {
 // The simulated caller record that SetSecurity and SetFlag change.
 struct CallerRecord {
   std::uint32_t security = 10;
-  std::array<std::uint8_t, language::kFlagSets> flags{};  // sets A-D, bit n-1 for flag n
+  std::array<std::uint8_t, script::kFlagSets> flags{};  // sets A-D, bit n-1 for flag n
 
   // "A: 1-3----- B: -------- ..." with the digit of each flag that is on.
   std::string flags_text() const;
@@ -119,7 +119,7 @@ class Player {
   CallerConsole& console_;
   AnswersFile& answers_;
   CallerRecord record_;
-  std::array<std::string, language::kVariables.most> variables_;
+  std::array<std::string, script::kVariables.most> variables_;
   bool capitalise_ = false;
   bool at_line_start_ = true;
   bool quit_ = false;

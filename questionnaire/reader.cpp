@@ -98,7 +98,7 @@ ScriptLine read_line(std::string_view text, std::size_t line) {
     return command;
   }
   command.name = first_word(body);
-  command.word = language::find_word(command.name);
+  command.word = script::find_word(command.name);
   command.rest = trim_front(body.substr(command.name.size()));
   if (command.word == Word::kIf) {
     split_condition(command, command.rest);

@@ -29,14 +29,14 @@
 #include <optional>
 #include <string_view>
 
-#include "language/commands.h"
+#include "script/commands.h"
 
 namespace vantrel::questionnaire {
 
 // The words of the language and its numbers are the vocabulary's.
-using language::read_number;
-using language::Word;
-using language::word_name;
+using script::read_number;
+using script::Word;
+using script::word_name;
 
 // The most parameters a command keeps apart; more are counted, not kept.
 inline constexpr std::size_t kMaxParameters = 4;

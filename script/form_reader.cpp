@@ -7,8 +7,8 @@
 namespace vantrel::script {
 namespace {
 
-using language::Layout;
-using language::LineForm;
+using script::Layout;
+using script::LineForm;
 
 constexpr char kPipe = '|';
 
@@ -71,7 +71,7 @@ bool answers_fit(const LineForm& form, const FormAnswers& read) {
   const auto questions = form.asked();
   if (read.answers.size() != questions.size()) return false;
   for (std::size_t i = 0; i < questions.size(); ++i)
-    if (!is_answer(read.answers[i]) || !language::holds(questions[i].kind, read.answers[i]))
+    if (!is_answer(read.answers[i]) || !script::holds(questions[i].kind, read.answers[i]))
       return false;
   return true;
 }
@@ -79,7 +79,7 @@ bool answers_fit(const LineForm& form, const FormAnswers& read) {
 }  // namespace
 
 std::optional<FormAnswers> read_form_line(std::string_view line) {
-  for (const language::CommandEntry& command : language::commands()) {
+  for (const script::CommandEntry& command : script::commands()) {
     if (!command.form || !line.starts_with(command.form->written)) continue;
     std::optional<FormAnswers> read =
         split(*command.form, line.substr(command.form->written.size()));

@@ -12,7 +12,7 @@
 //   of the bytes no key types (a tab, CR, LF, the zero byte, the control
 //   codes without a glyph to type);
 // - every answer is a value of its question's kind, as the vocabulary gives
-//   them (language/commands.h): Ask's length 1-255 and variable 1-20,
+//   them (script/commands.h): Ask's length 1-255 and variable 1-20,
 //   ChangeColor's 0-15 and 0-7, the variable of IF, ListAnswer and
 //   OutputAnswer 1-20, SetSecurity's 0-64000, SetFlag's letter A-D (either
 //   case), number 1-8 and state ON or OFF. A text (Display's, DisplayFile's
@@ -34,12 +34,12 @@
 #include <string_view>
 #include <vector>
 
-#include "language/commands.h"
+#include "script/commands.h"
 
 namespace vantrel::script {
 
 struct FormAnswers {
-  language::Word command = language::Word::kUnknown;
+  script::Word command = script::Word::kUnknown;
   std::vector<std::string> answers;  // one for each question, in the order asked
   std::string pipe_suffix;           // a Display line's "|", or empty
 };

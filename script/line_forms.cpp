@@ -4,9 +4,9 @@ namespace vantrel::script {
 
 namespace {
 
-using language::Layout;
-using language::LineForm;
-using language::Word;
+using script::Layout;
+using script::LineForm;
+using script::Word;
 
 // The answer at index i; forms always pass all of theirs, so a short list is
 // only ever a caller's slip and reads as empty answers.
@@ -23,13 +23,13 @@ std::string join(std::initializer_list<std::string_view> pieces) {
 }  // namespace
 
 std::string_view command_prefix(Word command) {
-  const LineForm* form = language::line_form(command);
+  const LineForm* form = script::line_form(command);
   return form ? form->written : std::string_view();
 }
 
 std::string command_line(Word command, const std::vector<std::string>& answers,
                          std::string_view pipe_suffix) {
-  const LineForm* form = language::line_form(command);
+  const LineForm* form = script::line_form(command);
   if (!form) return {};
   const std::string_view prefix = form->written;
   const std::string_view a = answer(answers, 0);

@@ -6,19 +6,19 @@
 #include <string_view>
 #include <vector>
 
-#include "language/commands.h"
+#include "script/commands.h"
 
 namespace vantrel::script {
 
 // The command word a line starts with, with its trailing blank where it has
 // one; empty for a command the builder has no form for.
-std::string_view command_prefix(language::Word command);
+std::string_view command_prefix(script::Word command);
 
 // The line of a command from the answers to its questions, in the order they
 // are asked. A Display line takes its text as the one answer and the pipe
 // suffix ("|" or empty) apart. Empty for a command the builder has no form
 // for.
-std::string command_line(language::Word command, const std::vector<std::string>& answers,
+std::string command_line(script::Word command, const std::vector<std::string>& answers,
                          std::string_view pipe_suffix = {});
 
 // The credit text of the header's Display line, without its pipe.

@@ -1,10 +1,10 @@
-#include "editor/edit_command.h"
+#include "builder/edit_command.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vantrel::editor {
+namespace vantrel::builder {
 namespace {
 
 using A = EditAction;
@@ -103,4 +103,4 @@ TEST(EditCommand, TypedLinesGiveCommandsOrWhatIsWrong) {
 }
 
 }  // namespace
-}  // namespace vantrel::editor
+}  // namespace vantrel::builder

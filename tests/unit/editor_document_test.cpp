@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/document.h"
 #include "questionnaire/reader.h"
+#include "script/document.h"
 
-namespace vantrel::editor {
+namespace vantrel::script {
 namespace {
 
 // Bytes with every kind of line end, the mark, and bytes around them.
@@ -279,4 +279,4 @@ TEST(Document, RandomChangesUndoAndRedoExactly) {
 }
 
 }  // namespace
-}  // namespace vantrel::editor
+}  // namespace vantrel::script

@@ -12,7 +12,7 @@
 namespace vantrel::script {
 namespace {
 
-using language::Word;
+using script::Word;
 using Answers = std::vector<std::string>;
 
 struct FormCase {
@@ -205,8 +205,7 @@ TEST(ReadFormLine, RandomAnswersReadBackToTheSameLine) {
   auto piece = [&] { return pieces[random() % pieces.size()]; };
   int read_back = 0;
   for (int round = 0; round < 20000; ++round) {
-    const language::CommandEntry& entry =
-        language::commands()[random() % language::commands().size()];
+    const script::CommandEntry& entry = script::commands()[random() % script::commands().size()];
     if (!entry.form) continue;
     Answers answers;
     for (std::size_t i = 0; i < entry.form->question_count; ++i) {
@@ -220,7 +219,7 @@ TEST(ReadFormLine, RandomAnswersReadBackToTheSameLine) {
     bool given = true;
     for (std::size_t i = 0; i < answers.size(); ++i) {
       const bool typed = answers[i].find_first_of("\t\x1b") == std::string::npos;
-      given = given && typed && language::holds(entry.form->questions[i].kind, answers[i]);
+      given = given && typed && script::holds(entry.form->questions[i].kind, answers[i]);
     }
     const std::optional<FormAnswers> read = read_form_line(line);
     if (given) {

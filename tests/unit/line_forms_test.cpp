@@ -5,7 +5,7 @@
 namespace vantrel::script {
 namespace {
 
-using language::Word;
+using script::Word;
 
 struct LineCase {
   const char* name;

@@ -224,7 +224,7 @@ TEST(Checker, WordsTheBbsDoesNotKnowAreSkippedWithAWarning) {
 }
 
 TEST(Checker, LongAndTabIndentedLinesAreWarnings) {
-  const std::string longest = ";" + std::string(language::kMaxLineLength - 1, 'x');
+  const std::string longest = ";" + std::string(script::kMaxLineLength - 1, 'x');
   expect_cases({
       {longest.c_str(), {}},
       {(longest + "x").c_str(), {W(1)}},
@@ -289,8 +289,8 @@ TEST(Checker, MessagesStateTheLimitsTheyCheck) {
 // A script the builder writes from well-chosen answers, every command form
 // in it, as the builder writes it (CR LF line ends).
 TEST(Checker, TheBuildersLinesCheckCleanButGetchoiceWithoutAVariable) {
-  using language::Word;
   using script::command_line;
+  using script::Word;
   std::vector<std::string> lines;
   for (const std::string& line : script::script_header()) lines.push_back(line);
   lines.push_back(script::starting_color_line("15", "1"));
@@ -320,7 +320,7 @@ TEST(Checker, TheBuildersLinesCheckCleanButGetchoiceWithoutAVariable) {
 
   // Every command form of the builder is among them, and each is read as
   // the command it stands for.
-  for (const language::CommandEntry& command : language::commands()) {
+  for (const script::CommandEntry& command : script::commands()) {
     if (!command.form) continue;
     const std::string_view prefix = script::command_prefix(command.word);
     bool present = false;

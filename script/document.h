@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vantrel::editor {
+namespace vantrel::script {
 
 enum class LineEnd : std::uint8_t {
   kCrLf,
@@ -112,4 +112,4 @@ class Document {
   std::vector<Change> undone_;
 };
 
-}  // namespace vantrel::editor
+}  // namespace vantrel::script

@@ -1,8 +1,8 @@
-#include "language/commands.h"
+#include "script/commands.h"
 
 #include <limits>
 
-namespace vantrel::language {
+namespace vantrel::script {
 namespace {
 
 char upper(char c) {
@@ -158,4 +158,4 @@ const LineForm* line_form(Word word) {
   return &*kCommands[i].form;
 }
 
-}  // namespace vantrel::language
+}  // namespace vantrel::script

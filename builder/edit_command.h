@@ -24,7 +24,7 @@
 #include <string_view>
 #include <variant>
 
-namespace vantrel::editor {
+namespace vantrel::builder {
 
 enum class EditAction : std::uint8_t {
   kEdit,
@@ -62,4 +62,4 @@ using EditCommandResult = std::variant<EditCommand, EditCommandError>;
 // The command in typed, for a script of `lines` lines.
 EditCommandResult read_edit_command(std::string_view typed, std::size_t lines);
 
-}  // namespace vantrel::editor
+}  // namespace vantrel::builder

@@ -1,9 +1,9 @@
-#include "editor/document.h"
+#include "script/document.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace vantrel::editor {
+namespace vantrel::script {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
@@ -178,4 +178,4 @@ std::size_t Document::apply(const Change& change, bool forward) {
   return change.line;
 }
 
-}  // namespace vantrel::editor
+}  // namespace vantrel::script

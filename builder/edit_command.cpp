@@ -1,11 +1,11 @@
-#include "editor/edit_command.h"
+#include "builder/edit_command.h"
 
 #include <array>
 #include <optional>
 
-#include "language/commands.h"
+#include "script/commands.h"
 
-namespace vantrel::editor {
+namespace vantrel::builder {
 namespace {
 
 using Kind = EditCommandError::Kind;
@@ -78,7 +78,7 @@ EditCommandResult read_edit_command(std::string_view typed, std::size_t lines) {
     return kNotACommand;
   std::array<std::size_t, 2> given{};
   for (std::size_t i = 0; i < numbers; ++i) {
-    const std::optional<std::uint32_t> n = language::read_number(words.word[i + 1]);
+    const std::optional<std::uint32_t> n = script::read_number(words.word[i + 1]);
     if (!n) return kNotACommand;
     given[i] = *n;
   }
@@ -88,4 +88,4 @@ EditCommandResult read_edit_command(std::string_view typed, std::size_t lines) {
   return EditCommand{letter->action, given[0], given[1]};
 }
 
-}  // namespace vantrel::editor
+}  // namespace vantrel::builder

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantrel::language {
+namespace vantrel::script {
 
 // What a line is: one of the command words of the BBS's language, or
 // something that is no command.
@@ -159,4 +159,4 @@ std::span<const CommandEntry> commands();
 // offer (and for the kinds of line that are no command).
 const LineForm* line_form(Word word);
 
-}  // namespace vantrel::language
+}  // namespace vantrel::script

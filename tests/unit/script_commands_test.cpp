@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "language/commands.h"
+#include "script/commands.h"
 
-namespace vantrel::language {
+namespace vantrel::script {
 namespace {
 
 TEST(Words, EachNameFindsItsWordInAnyCase) {
@@ -131,4 +131,4 @@ TEST(Ranges, StatedAsTheMessagesStateThem) {
 }
 
 }  // namespace
-}  // namespace vantrel::language
+}  // namespace vantrel::script
