@@ -139,14 +139,15 @@ TerminalTraits terminal_traits(const std::optional<Terminfo>& entry, TerminalPla
       if (k.sequence == s) return false;
     return is_escape_sequence(s);
   };
-  // In the application cursor mode PuTTY sends its Ctrl+arrows in the
-  // normal mode's form, ESC [ D for Ctrl+Left (its Ctrl swaps the two
-  // modes), and sends nothing else there. Where the keypad string switches
-  // that mode on and the entry gives an arrow as its SS3 form, the bare CSI
-  // form is therefore the Ctrl+arrow: xterm, VTE, tmux, screen and st send
-  // ESC O D for Left in that mode and ESC [ 1 ; 5 D for Ctrl+Left. Where the
-  // entry gives the CSI form (the Linux console; rxvt-unicode, whose keypad
-  // string leaves the cursor mode alone), that is the plain arrow.
+  // In the application cursor mode PuTTY sends its plain arrows in their
+  // SS3 form and its Ctrl+arrows in the normal mode's form, ESC [ D for
+  // Ctrl+Left (its Ctrl swaps the two modes). Where the keypad string
+  // switches that mode on and the entry gives an arrow as its SS3 form, the
+  // bare CSI form is therefore the Ctrl+arrow: xterm, VTE, tmux, screen and
+  // st send ESC O D for Left in that mode and ESC [ 1 ; 5 D for Ctrl+Left,
+  // never the bare form. Where the entry gives the CSI form (the Linux
+  // console; rxvt-unicode, whose keypad string leaves the cursor mode
+  // alone), that is the plain arrow.
   if (sets_application_cursor(traits.keypad_on)) {
     for (const Arrow& arrow : kArrows) {
       const std::string plain = without_padding(entry->string(arrow.capability).value_or(""));
