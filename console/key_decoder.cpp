@@ -1,8 +1,10 @@
 // Key sequences decoded here, by the terminals that send them:
 //
 //   Up Down Right Left  CSI A B C D (normal cursor mode), SS3 A B C D
-//                       (application mode, accepted even though it is never
-//                       switched on)
+//                       (application mode, which the keypad string of the
+//                       terminal's entry switches on; there PuTTY's
+//                       Ctrl+arrows are CSI A B C D, given by the terminal's
+//                       own table, Options::terminal_keys)
 //   Home End            CSI H F, SS3 H F (xterm, VTE); CSI 1~ 4~ (Linux
 //                       console, tmux, screen, PuTTY); CSI 7~ 8~ (rxvt)
 //   Ins Del PgUp PgDn   CSI 2~ 3~ 5~ 6~

@@ -32,7 +32,8 @@ struct KeyEvent {
 
 // A key sequence that the terminal's own description gives a key, looked up
 // before the built-in forms (st's Delete, ESC [ P, which is the Linux
-// console's Pause elsewhere).
+// console's Pause elsewhere; PuTTY's Ctrl+Left in the application cursor
+// mode, ESC [ D, which is Left elsewhere).
 struct TerminalKey {
   std::string sequence;
   Key key;

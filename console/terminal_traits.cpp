@@ -60,6 +60,39 @@ bool is_escape_sequence(std::string_view s) {
   return s.size() >= 3 && s[0] == '\x1b' && (s[1] == '[' || s[1] == 'O');
 }
 
+// The arrows: their capabilities, finals and Ctrl keys.
+struct Arrow {
+  const char* capability;
+  char final;
+  Key ctrl;
+};
+constexpr Arrow kArrows[] = {
+    {"kcuu1", 'A', Key::scan(scan::kCtrlUp)},
+    {"kcud1", 'B', Key::scan(scan::kCtrlDown)},
+    {"kcuf1", 'C', Key::scan(scan::kCtrlRight)},
+    {"kcub1", 'D', Key::scan(scan::kCtrlLeft)},
+};
+
+// Whether s sets DEC private mode 1, the application cursor mode (DECCKM):
+// CSI ? and a list of modes with 1 among them, ended by h.
+bool sets_application_cursor(std::string_view s) {
+  constexpr std::string_view kIntroducer = "\x1b[?";
+  for (std::size_t at = s.find(kIntroducer); at != std::string_view::npos;
+       at = s.find(kIntroducer, at + 1)) {
+    const std::size_t first = at + kIntroducer.size();
+    const std::size_t end = s.find_first_not_of("0123456789;", first);
+    if (end == std::string_view::npos || s[end] != 'h') continue;
+    std::string_view modes = s.substr(first, end - first);
+    while (true) {
+      const std::size_t semi = modes.find(';');
+      if (modes.substr(0, semi) == "1") return true;
+      if (semi == std::string_view::npos) break;
+      modes.remove_prefix(semi + 1);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string without_padding(std::string_view s) {
@@ -101,20 +134,40 @@ TerminalTraits terminal_traits(const std::optional<Terminfo>& entry, TerminalPla
     if (sequence && is_escape_sequence(*sequence))
       traits.keys.push_back(TerminalKey{without_padding(*sequence), name.key});
   }
+  const auto unclaimed = [&](const std::string& s) {
+    for (const TerminalKey& k : traits.keys)
+      if (k.sequence == s) return false;
+    return is_escape_sequence(s);
+  };
+  // In the application cursor mode PuTTY sends its plain arrows in their
+  // SS3 form and its Ctrl+arrows in the normal mode's form, ESC [ D for
+  // Ctrl+Left (its Ctrl swaps the two modes). Where the keypad string
+  // switches that mode on and the entry gives an arrow as its SS3 form, the
+  // bare CSI form is therefore the Ctrl+arrow: xterm, VTE, tmux, screen and
+  // st send ESC O D for Left in that mode and ESC [ 1 ; 5 D for Ctrl+Left,
+  // never the bare form. Where the entry gives the CSI form (the Linux
+  // console; rxvt-unicode, whose keypad string leaves the cursor mode
+  // alone), that is the plain arrow.
+  if (sets_application_cursor(traits.keypad_on)) {
+    for (const Arrow& arrow : kArrows) {
+      const std::string plain = without_padding(entry->string(arrow.capability).value_or(""));
+      const std::string csi = std::string("\x1b[") + arrow.final;
+      if (plain == std::string("\x1bO") + arrow.final && unclaimed(csi))
+        traits.keys.push_back(TerminalKey{csi, arrow.ctrl});
+    }
+  }
   // Outside its keypad mode st sends for Delete and Insert the strings of
-  // those functions themselves (dch1, smir: ESC [ P, ESC [ 4 h). ESC [ P is
-  // the Linux console's Pause key, the stand-in for Ctrl+Break; elsewhere,
-  // where no key of the entry claims them, they are Delete and Insert.
+  // those functions themselves (dch1, smir: ESC [ P, ESC [ 4 h), and for
+  // Ctrl+End the string that erases to the end of the screen (ed: ESC [ J).
+  // ESC [ P is the Linux console's Pause key, the stand-in for Ctrl+Break;
+  // elsewhere, where no key of the entry claims them, they are those keys.
   if (!place.linux_console) {
-    const auto unclaimed = [&](const std::string& s) {
-      for (const TerminalKey& k : traits.keys)
-        if (k.sequence == s) return false;
-      return is_escape_sequence(s);
-    };
     const std::string dch1 = without_padding(entry->string("dch1").value_or(""));
     const std::string smir = without_padding(entry->string("smir").value_or(""));
+    const std::string ed = without_padding(entry->string("ed").value_or(""));
     if (unclaimed(dch1)) traits.keys.push_back(TerminalKey{dch1, Key::scan(scan::kDel)});
     if (unclaimed(smir)) traits.keys.push_back(TerminalKey{smir, Key::scan(scan::kIns)});
+    if (unclaimed(ed)) traits.keys.push_back(TerminalKey{ed, Key::scan(scan::kCtrlEnd)});
   }
   return traits;
 }

@@ -32,6 +32,10 @@ struct TerminalTraits {
   // own sequence), and the string that sets its default back (Se).
   bool sets_cursor_shape = true;
   std::string cursor_shape_reset;
+  // The entry's key strings, and the sequences that follow from them: in
+  // the application cursor mode that keypad_on switches on, the bare CSI
+  // arrows where the entry's arrows are SS3 forms (PuTTY's Ctrl+arrows),
+  // and st's strings outside its keypad mode.
   std::vector<TerminalKey> keys;
 };
 

@@ -386,11 +386,12 @@ TEST_F(ExitPathTest, KeysAreReadAsTheTerminalsOwnEntryNamesThem) {
     const char* term;
     bool keypad;          // the entry has a keypad mode
     bool pause_is_break;  // ESC [ P stands for the Pause key
+    const char* left;     // Left as the entry names it (ESC [ D is Ctrl+Left where it is ESC O D)
   };
   const Terminal terminals[] = {
-      {"st-256color", true, false},
-      {"xterm-256color", true, false},
-      {"linux", false, true},
+      {"st-256color", true, false, "\x1bOD"},
+      {"xterm-256color", true, false, "\x1bOD"},
+      {"linux", false, true, "\x1b[D"},
   };
   for (const Terminal& t : terminals) {
     SCOPED_TRACE(t.term);
@@ -400,7 +401,7 @@ TEST_F(ExitPathTest, KeysAreReadAsTheTerminalsOwnEntryNamesThem) {
     ASSERT_TRUE(run.reach_name_prompt());
     EXPECT_EQ(run.output().find("\x1b[?1h\x1b=") != std::string::npos, t.keypad);
     // "abXc", Left twice, Delete: "abc".
-    run.send("abXc\x1b[D\x1b[D\x1b[3~");
+    run.send(std::string("abXc") + t.left + t.left + "\x1b[3~");
     ASSERT_TRUE(run.wait_row(1, kPrompt + " abc"));
     run.send("\x1b[P");
     if (t.pause_is_break) {

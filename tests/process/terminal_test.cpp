@@ -71,8 +71,9 @@ TEST_F(TerminalTest, NamingPromptAndEditorKeys) {
   expect_colours(s, 1, 1, 80, kYellow, kBlack);
   EXPECT_TRUE(s.cursor_visible());
   EXPECT_EQ(s.cursor_col(), 45);
-  // Typing, Left twice, Ins and a character pushed in, End, Backspace.
-  run.send("abcd\x1b[D\x1b[D\x1b[2~X\x1b[F\x7f");
+  // Typing, Left twice (in the application cursor mode that the program
+  // turns on), Ins and a character pushed in, End, Backspace.
+  run.send("abcd\x1bOD\x1bOD\x1b[2~X\x1b[F\x7f");
   ASSERT_TRUE(run.wait_row(1, prompt + "abXc"));
   EXPECT_EQ(s.cursor_col(), 45 + 4);
   // Home, Ctrl+End erases the line; Enter on it asks again.

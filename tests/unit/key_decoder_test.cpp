@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal_traits.h"
+#include "console/terminfo.h"
+
 namespace vantrel::console {
 
 // Readable failures: "Key(scan 72)" instead of raw bytes.
@@ -593,6 +596,126 @@ TEST(KeyDecoder, TheTerminalsOwnKeyStringsComeBeforeTheBuiltInForms) {
   for (const TableCase& c : cases) {
     EXPECT_EQ(decode_at_once(c.bytes, c.options), c.expected) << c.name;
     EXPECT_EQ(decode_byte_by_byte(c.bytes, c.options), c.expected) << c.name << ", byte by byte";
+  }
+}
+
+// The decoder as the program sets it up for a terminal: the key strings of
+// this machine's entry for term (ncurses-term brings them).
+std::optional<KeyDecoder::Options> options_for(const char* term, TerminalPlace place) {
+  const std::optional<Terminfo> entry = load_terminfo(term, TerminfoEnvironment{});
+  if (!entry) return std::nullopt;
+  return KeyDecoder::Options{.terminal_keys = terminal_traits(entry, place).keys};
+}
+
+TEST(KeyDecoder, EachTerminalsKeysThroughItsOwnEntry) {
+  // The bytes each terminal sent for the keys, read from it with the keypad
+  // mode of its entry switched on, as the program switches it on.
+  struct TerminalCase {
+    const char* name;
+    const char* term;
+    TerminalPlace place;
+    std::string_view bytes;
+    Events expected;
+  };
+  const TerminalCase cases[] = {
+      // PuTTY swaps the two cursor modes with Ctrl; Ctrl+Home and Ctrl+End
+      // send nothing, Shift+Left the plain Left.
+      {"PuTTY 0.78 (TERM=xterm): arrows",
+       "xterm",
+       {},
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {sc(scan::kUp), sc(scan::kDown), sc(scan::kRight), sc(scan::kLeft)}},
+      {"PuTTY 0.78 (TERM=xterm): Ctrl+arrows",
+       "xterm",
+       {},
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {sc(scan::kCtrlUp), sc(scan::kCtrlDown), sc(scan::kCtrlRight), sc(scan::kCtrlLeft)}},
+      {"PuTTY 0.78 (TERM=xterm): Alt+Left", "xterm", {}, "\x1b\x1bOD", {sc(scan::kAltLeft)}},
+      {"PuTTY 0.78 (TERM=xterm): Home End",
+       "xterm",
+       {},
+       "\x1b[1~\x1b[4~",
+       {sc(scan::kHome), sc(scan::kEnd)}},
+      {"PuTTY 0.78 (TERM=putty): Ctrl+Left Left",
+       "putty",
+       {},
+       "\x1b[D\x1bOD",
+       {sc(scan::kCtrlLeft), sc(scan::kLeft)}},
+      // st sends Home's bytes for Ctrl+Home in every mode.
+      {"st 0.9: arrows", "st-256color", {}, "\x1bOA\x1bOD", {sc(scan::kUp), sc(scan::kLeft)}},
+      {"st 0.9: Ctrl+Up Ctrl+Left",
+       "st-256color",
+       {},
+       "\x1b[1;5A\x1b[1;5D",
+       {sc(scan::kCtrlUp), sc(scan::kCtrlLeft)}},
+      {"st 0.9: Home, and Ctrl+Home as the same bytes",
+       "st-256color",
+       {},
+       "\x1b[1~\x1b[1~",
+       {sc(scan::kHome), sc(scan::kHome)}},
+      {"st 0.9: End Ctrl+End",
+       "st-256color",
+       {},
+       "\x1b[4~\x1b[1;5F",
+       {sc(scan::kEnd), sc(scan::kCtrlEnd)}},
+      {"st 0.9 outside its keypad mode: Ctrl+End Delete Insert",
+       "st-256color",
+       {},
+       "\x1b[J\x1b[P\x1b[4h",
+       {sc(scan::kCtrlEnd), sc(scan::kDel), sc(scan::kIns)}},
+      {"xterm 379: arrows", "xterm-256color", {}, "\x1bOA\x1bOD", {sc(scan::kUp), sc(scan::kLeft)}},
+      {"xterm 379: Ctrl+Up Ctrl+Left Ctrl+Home Ctrl+End",
+       "xterm-256color",
+       {},
+       "\x1b[1;5A\x1b[1;5D\x1b[1;5H\x1b[1;5F",
+       {sc(scan::kCtrlUp), sc(scan::kCtrlLeft), sc(scan::kCtrlHome), sc(scan::kCtrlEnd)}},
+      {"tmux 3.3: arrows",
+       "tmux-256color",
+       {.inside_tmux = true},
+       "\x1bOA\x1bOD",
+       {sc(scan::kUp), sc(scan::kLeft)}},
+      {"tmux 3.3: Ctrl+Left Ctrl+Home Ctrl+End",
+       "tmux-256color",
+       {.inside_tmux = true},
+       "\x1b[1;5D\x1b[1;5H\x1b[1;5F",
+       {sc(scan::kCtrlLeft), sc(scan::kCtrlHome), sc(scan::kCtrlEnd)}},
+      {"GNU screen 4.9: arrows and Ctrl+Left",
+       "screen",
+       {.inside_gnu_screen = true},
+       "\x1bOA\x1bOD\x1b[1;5D",
+       {sc(scan::kUp), sc(scan::kLeft), sc(scan::kCtrlLeft)}},
+      // Its keypad string leaves the cursor mode normal.
+      {"rxvt-unicode 9.30: arrows",
+       "rxvt-unicode-256color",
+       {},
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {sc(scan::kUp), sc(scan::kDown), sc(scan::kRight), sc(scan::kLeft)}},
+      {"rxvt-unicode 9.30: Ctrl+Up Ctrl+Left, Shift+Left is Left",
+       "rxvt-unicode-256color",
+       {},
+       "\x1bOa\x1bOd\x1b[d",
+       {sc(scan::kCtrlUp), sc(scan::kCtrlLeft), sc(scan::kLeft)}},
+      {"rxvt-unicode 9.30: Home Ctrl+Home",
+       "rxvt-unicode-256color",
+       {},
+       "\x1b[7~\x1b[7^",
+       {sc(scan::kHome), sc(scan::kCtrlHome)}},
+      // The arrows as its entry names them; it has no keypad string.
+      {"Linux console: arrows",
+       "linux",
+       {.linux_console = true},
+       "\x1b[A\x1b[D",
+       {sc(scan::kUp), sc(scan::kLeft)}},
+      {"Linux console: Pause", "linux", {.linux_console = true}, "\x1b[P", {kBreak}},
+  };
+  for (const TerminalCase& c : cases) {
+    const std::optional<KeyDecoder::Options> options = options_for(c.term, c.place);
+    if (!options) {
+      ADD_FAILURE() << c.name << ": no entry for " << c.term << " on this machine (ncurses-term)";
+      continue;
+    }
+    EXPECT_EQ(decode_at_once(c.bytes, *options), c.expected) << c.name;
+    EXPECT_EQ(decode_byte_by_byte(c.bytes, *options), c.expected) << c.name << ", byte by byte";
   }
 }
 

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_decoder.h"
+#include "console/terminal_traits.h"
+#include "console/terminfo.h"
+
 namespace vantrel::console {
 namespace {
 
@@ -475,6 +479,49 @@ TEST(LineEditor, HoldsTheBytesItsKeysType) {
     editor.apply(Key::character(static_cast<std::uint8_t>(code)));
     const bool typed = editor.line() == std::string(1, static_cast<char>(code));
     EXPECT_EQ(LineEditor::holds(static_cast<char>(code)), typed) << "byte " << code;
+  }
+}
+
+// The word moves from the bytes each terminal sends, through the decoder as
+// the program sets it up from the terminal's entry: a Ctrl+arrow read as
+// the plain arrow would move one character.
+TEST(LineEditor, WordMovesFromEachTerminalsBytes) {
+  struct TerminalCase {
+    const char* name;
+    const char* term;
+    std::string_view ctrl_left;
+    std::string_view ctrl_right;
+    std::string_view left;
+  };
+  const TerminalCase cases[] = {
+      {"PuTTY (TERM=xterm)", "xterm", "\x1b[D", "\x1b[C", "\x1bOD"},
+      {"st", "st-256color", "\x1b[1;5D", "\x1b[1;5C", "\x1bOD"},
+      {"xterm", "xterm-256color", "\x1b[1;5D", "\x1b[1;5C", "\x1bOD"},
+      {"rxvt-unicode", "rxvt-unicode-256color", "\x1bOd", "\x1bOc", "\x1b[D"},
+  };
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Terminfo> entry = load_terminfo(c.term, TerminfoEnvironment{});
+    if (!entry) {
+      ADD_FAILURE() << "no entry for " << c.term << " on this machine (ncurses-term)";
+      continue;
+    }
+    KeyDecoder decoder(KeyDecoder::Options{.terminal_keys = terminal_traits(entry, {}).keys});
+    LineEditor editor;
+    run(editor, chars("one two three"));
+    const auto press = [&](std::string_view bytes) {
+      std::vector<KeyEvent> events;
+      decoder.feed(bytes, 0, events);
+      for (const KeyEvent& e : events) editor.apply(e.key);
+    };
+    press(c.ctrl_left);
+    EXPECT_EQ(editor.cursor(), 8u) << "Ctrl+Left";
+    press(c.ctrl_left);
+    EXPECT_EQ(editor.cursor(), 4u) << "Ctrl+Left again";
+    press(c.ctrl_right);
+    EXPECT_EQ(editor.cursor(), 8u) << "Ctrl+Right";
+    press(c.left);
+    EXPECT_EQ(editor.cursor(), 7u) << "Left";
   }
 }
 
