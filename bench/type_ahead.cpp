@@ -34,15 +34,16 @@ struct Model {
   std::size_t longest = 0;
 };
 
-// Letters, Backspace, Left, Right, Home and End as xterm sends them, in a
+// Letters, Backspace, Left, Right, Home and End as xterm sends them (the
+// arrows in the cursor-key mode the program turns on), in a
 // fixed pseudo-random order that fills the line to its limit now and then.
 std::string make_keys() {
   struct Choice {
     int weight;
     const char* bytes;  // nullptr: the next letter
   };
-  const Choice kChoices[] = {{46, nullptr},  {14, "\x7f"},   {10, "\x1b[D"},
-                             {10, "\x1b[C"}, {10, "\x1b[H"}, {10, "\x1b[F"}};
+  const Choice kChoices[] = {{46, nullptr},  {14, "\x7f"},   {10, "\x1bOD"},
+                             {10, "\x1bOC"}, {10, "\x1b[H"}, {10, "\x1b[F"}};
   std::mt19937 rng(2026);
   std::string bytes;
   int letter = 0;
