@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/arguments.h"
+#include "app/caller_screen.h"
 #include "app/crash_guard.h"
 #include "app/file_bytes.h"
 #include "app/run.h"
@@ -29,7 +30,10 @@ constexpr std::uint8_t kCtrlC = 3;
 // queue and its line input's sibling for Ask.
 class PlayerConsole final : public questionnaire::CallerConsole {
  public:
-  explicit PlayerConsole(console::Console& c) : console_(c) {}
+  explicit PlayerConsole(console::Console& c) : console_(c) {
+    // A caller's screen has no label line: all 25 rows are the caller's.
+    if (console::TextScreen* s = console_.screen()) s->set_whole_screen(true);
+  }
 
   void begin_step(std::size_t line) override { console_.begin_step(static_cast<int>(line)); }
   void set_color(int fg, int bg) override { console_.set_color(fg, bg); }
@@ -44,8 +48,27 @@ class PlayerConsole final : public questionnaire::CallerConsole {
       throw ProgramEnd{EndReason::kBreak, std::nullopt, console_.current_line()};
     return key;
   }
+  questionnaire::CallerScreen screen() override {
+    if (console::TextScreen* s = shown_screen()) return caller_screen_of(*s);
+    questionnaire::CallerScreen text;
+    text.as_text = true;
+    return text;
+  }
+  void put_screen(const questionnaire::DrawnScreen& drawn) override {
+    console::TextScreen* s = shown_screen();
+    if (s && !drawn.screen.as_text)
+      put_caller_screen(*s, drawn.screen);
+    else
+      console_.print(questionnaire::drawn_text(drawn), false, false);
+  }
 
  private:
+  // The screen the caller sees; none for a redirected output, which shows
+  // text (its echo screen only shows the line being typed).
+  console::TextScreen* shown_screen() {
+    return console_.stdout_is_console() ? console_.screen() : nullptr;
+  }
+
   console::Console& console_;
 };
 

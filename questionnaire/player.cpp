@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "questionnaire/ansi_text.h"
+#include "questionnaire/ansi_screen.h"
+#include "questionnaire/text_file.h"
 
 namespace vantrel::questionnaire {
 namespace {
@@ -180,19 +181,15 @@ void Player::display_file(const Command& command) {
   for (const char* extension : options_.colors ? kWithColors : kWithout) {
     const std::string path = folder + "/" + name + extension;
     if (!is_regular_file(path)) continue;
-    for (const TextPiece& piece : read_ansi_text(read_text_file(path), options_.colors)) {
-      switch (piece.kind) {
-        case TextPiece::Kind::kText:
-          show(piece.text);
-          break;
-        case TextPiece::Kind::kLineBreak:
-          show("\n");
-          break;
-        case TextPiece::Kind::kColor:
-          console_.set_color(piece.fg, piece.bg);
-          break;
-      }
-    }
+    const std::string bytes = read_text_file(path);
+    const TextFileParts file = split_text_file(bytes);
+    AnsiScreen drawing(console_.screen(), options_.colors);
+    drawing.feed(file.shown);
+    DrawnScreen drawn = drawing.drawn();
+    // The file's record decides how the top bit of its colours shows.
+    drawn.screen.bright_backgrounds = options_.colors && file.ice_colors;
+    console_.put_screen(drawn);
+    at_line_start_ = drawn.screen.col == 1;
     // The script's own colour again after the file's.
     if (options_.colors) console_.set_color(fg_, bg_);
     return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/key.h"
+#include "questionnaire/ansi_screen.h"
 #include "questionnaire/answers_file.h"
 #include "questionnaire/reader.h"
 
@@ -42,6 +43,11 @@ class CallerConsole {
   virtual std::string ask(std::size_t max_length, bool capitalise) = 0;
   // The next key pressed.
   virtual console::Key next_key() = 0;
+  // A text file for DisplayFile draws with the PC's escape sequences on the
+  // whole screen: screen() is the caller's screen as it stands (cells,
+  // cursor, colours), put_screen() puts up what the file drew on it.
+  virtual CallerScreen screen() = 0;
+  virtual void put_screen(const DrawnScreen& drawn) = 0;
 };
 
 // A fixed clock reading, for PostInfo.

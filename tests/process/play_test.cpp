@@ -211,17 +211,20 @@ TEST_F(PlayCommand, DefineOutputTakesOnlyAPlainNameInTheAnswersFolder) {
   EXPECT_FALSE(file_exists(dir_.path() + "/../out.asw"));
 }
 
-TEST_F(PlayCommand, DisplayFileShowsTheTextWithoutItsEscapes) {
+TEST_F(PlayCommand, DisplayFileShowsTheRowsTheFileDrawsAsText) {
   ASSERT_EQ(::mkdir(dir_.file("text").c_str(), 0755), 0);
-  ASSERT_TRUE(write_file(dir_.file("HELLO.ANS"), "\x1b[1;33mHi\x1b[2J\r\nthere\x1b[0m\r\n"));
+  // Cleared, a row left blank, blanks made by a cursor move, glyphs for
+  // control bytes (the card suits).
+  ASSERT_TRUE(write_file(dir_.file("HELLO.ANS"),
+                         "\x1b[1;33mHi\x1b[2J\r\nthere\x1b[5C\x03\x04\x05\x1b[0m\r\n"));
   ASSERT_TRUE(write_file(dir_.file("HELLO.ASC"), "plain hi\r\n"));
   ASSERT_TRUE(write_file(dir_.file("text/HELLO.ASC"),
                          "from text\r\n\x1a"
                          "SAUCE"));
   const std::string script = "DisplayFile HELLO\r\nDisplayFile NONE\r\nDisplayFile ../HELLO\r\n";
   run_cases({
-      {"the .ANS first, its escapes dropped", script, "",
-       "Hi\r\nthere\r\n(no NONE.ANS or NONE.ASC in .)\r\n"
+      {"the .ANS first, the rows of its screen as text", script, "",
+       "\r\nthere     \x03\x04\x05\r\n(no NONE.ANS or NONE.ASC in .)\r\n"
        "(DisplayFile '../HELLO' refused: only a plain file name is shown)\r\n" +
            record(),
        ""},
