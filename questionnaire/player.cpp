@@ -52,6 +52,13 @@ std::string read_text_file(const std::string& path) {
   return bytes;
 }
 
+std::vector<Command> read_commands(std::string_view script) {
+  std::vector<Command> commands;
+  Reader reader(script);
+  while (std::optional<Command> command = reader.next()) commands.push_back(*command);
+  return commands;
+}
+
 bool is_regular_file(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
@@ -83,10 +90,12 @@ std::string CallerRecord::flags_text() const {
 
 Player::Player(std::string_view script, const PlayOptions& options, CallerConsole& console,
                AnswersFile& answers)
-    : options_(options), console_(console), answers_(answers) {
+    : commands_(read_commands(script)),
+      labels_(commands_),
+      options_(options),
+      console_(console),
+      answers_(answers) {
   record_.security = options.security;
-  Reader reader(script);
-  while (std::optional<Command> command = reader.next()) commands_.push_back(*command);
 }
 
 std::string_view Player::variable(std::uint32_t n) const {
@@ -152,13 +161,6 @@ std::size_t Player::skip_false_if(std::size_t index) const {
     if (commands_[i].word == Word::kEndIf && --depth == 0) return i + 1;
   }
   return commands_.size();
-}
-
-std::size_t Player::after_label(std::string_view label, std::size_t from) const {
-  for (std::size_t i = 0; i < commands_.size(); ++i)
-    if (commands_[i].word == Word::kLabel && same_without_case(commands_[i].rest, label))
-      return i + 1;
-  return from;
 }
 
 void Player::write_answer(const Command& command, const std::string& line) {
@@ -295,8 +297,10 @@ std::size_t Player::step(std::size_t index) {
       }
     }
     case Word::kGoto: {
-      const std::size_t target = after_label(command.parameter(0), index);
-      if (target != index) return target;
+      // On after the label's line, which may be the line just above: then
+      // the Goto runs itself again, as the BBS would, for ever.
+      if (const std::optional<std::size_t> label = labels_.find(command.parameter(0)))
+        return *label + 1;
       note("Goto " + std::string(command.parameter(0)) + ": no such label; the script goes on");
       return next;
     }

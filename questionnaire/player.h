@@ -21,6 +21,7 @@
 #include "console/key.h"
 #include "questionnaire/ansi_screen.h"
 #include "questionnaire/answers_file.h"
+#include "questionnaire/labels.h"
 #include "questionnaire/reader.h"
 
 namespace vantrel::questionnaire {
@@ -100,7 +101,6 @@ class Player {
   // Runs one command; the index of the next one.
   std::size_t step(std::size_t index);
   std::size_t skip_false_if(std::size_t index) const;
-  std::size_t after_label(std::string_view label, std::size_t from) const;
   // A variable parameter in 1-20, or 0 after a note that the line is skipped.
   std::uint32_t variable_number(const Command& command, std::string_view text);
   void show(std::string_view text);
@@ -110,6 +110,7 @@ class Player {
   void write_answer(const Command& command, const std::string& line);
 
   std::vector<Command> commands_;
+  LabelTable labels_;
   const PlayOptions& options_;
   CallerConsole& console_;
   AnswersFile& answers_;

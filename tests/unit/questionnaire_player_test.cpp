@@ -1,6 +1,6 @@
 // The player on a fake console whose screen is the program's own screen
 // model, put up as the program's console puts it: DisplayFile's screen
-// among the script's other output.
+// among the script's other output, and the Goto that jumps to its label.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,53 @@ TEST_F(PlayerOnAScreen, TheFilesRecordTurnsBlinkIntoBrightBackgrounds) {
   EXPECT_EQ(console::shown_bg(console_.text_screen().at(1, 1).attr, true), 9);
   play("DisplayFile BLINK\r\nQuit\r\n");
   EXPECT_FALSE(console_.text_screen().bright_backgrounds()) << "each file says for itself";
+}
+
+TEST_F(PlayerOnAScreen, GotoGoesOnAfterItsLabelWhereverItStands) {
+  const std::string kRecord = "(end of the script; caller Sysop, security 10)";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::size_t> steps;  // the lines run, the first 8 at most
+    std::string row1;                // what the screen shows first (the record, at the end)
+  };
+  const Case cases[] = {
+      {"forward, on after the label",
+       "Goto end\r\nDisplay \"skipped\"\r\n:END\r\nQuit\r\n",
+       {1, 4},
+       kRecord},
+      {"the label on the line just above: the Goto runs again and again",
+       ":again\r\nGoto again\r\nDisplay \"never\"\r\n",
+       {1, 2, 2, 2, 2, 2, 2, 2},
+       ""},
+      {"two lines above",
+       ":again\r\nDisplay \"x\"\r\nGoto AGAIN\r\n",
+       {1, 2, 3, 2, 3, 2, 3, 2},
+       "xxxx"},
+      {"a label defined twice: the first",
+       "Goto a\r\n:a\r\nQuit\r\n:A\r\nDisplay \"the second\"\r\n",
+       {1, 3},
+       kRecord},
+      {"no such label: a note, and on",
+       "Goto nowhere\r\nQuit\r\n",
+       {1, 2},
+       "(Goto nowhere: no such label; the script goes on)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenConsole console;
+    console.limit_steps(8);
+    PlayOptions options;
+    AnswersFile answers;
+    ASSERT_EQ(answers.open(dir_.file("Q.ASW")), 0);
+    Player player(c.script, options, console, answers);
+    try {
+      player.run();
+    } catch (const Stop&) {
+    }
+    EXPECT_EQ(console.steps(), c.steps);
+    EXPECT_EQ(console.row(1), c.row1);
+  }
 }
 
 }  // namespace
