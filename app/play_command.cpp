@@ -84,6 +84,10 @@ questionnaire::ClockTime clock_now() {
 
 int run_play(const std::vector<std::string>& args) {
   const PlayArguments parsed = parse_play_arguments(args);
+  if (parsed.help) {
+    std::fputs(play_help_text().c_str(), stdout);
+    return kPlayFinished;
+  }
   if (!parsed.usage_error.empty()) {
     std::fputs(parsed.usage_error.c_str(), stderr);
     return kPlayUnplayed;
