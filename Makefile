@@ -8,7 +8,8 @@ CMAKE_FLAGS ?=
 all: build
 
 # Debian packages the build and the tests need.
-DEPS = cmake g++ make pkg-config libgtest-dev libvterm-dev groff man-db dpkg-dev tmux ncurses-term
+DEPS = cmake g++ make pkg-config libgtest-dev libvterm-dev groff man-db dpkg-dev tmux ncurses-term \
+       ansilove libpng-dev
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \

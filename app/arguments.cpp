@@ -23,6 +23,9 @@ CheckArguments parse_check_arguments(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (options && a == "--") {
       options = false;
+    } else if (options && a == "--help") {
+      parsed.help = true;
+      return parsed;
     } else if (options && a == "--strict") {
       parsed.strict = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
@@ -76,6 +79,9 @@ PlayArguments parse_play_arguments(const std::vector<std::string>& args) {
     if (options && takes_value && i + 1 == args.size()) return refuse(a + " needs a value");
     if (options && a == "--") {
       options = false;
+    } else if (options && a == "--help") {
+      parsed.help = true;
+      return parsed;
     } else if (options && a == "--no-color") {
       parsed.colors = false;
     } else if (options && a == "--answers") {
@@ -109,6 +115,30 @@ PlayArguments parse_play_arguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
+namespace {
+
+// The command's lines of the help, as usage_text shows them.
+constexpr std::string_view kCheckHelp =
+    "  check FILE...  report the lines of scripts that the BBS would reject\n"
+    "                 (error) or might misread (warning), as FILE:LINE:\n"
+    "                 severity: text; exit status 0 without errors, 1 with\n"
+    "                 errors, 2 when a file cannot be read\n"
+    "    --strict     count warnings as errors\n";
+constexpr std::string_view kPlayHelp =
+    "  play FILE      run a script as the BBS runs it for a caller, writing\n"
+    "                 the answers to FILE's base name with .ASW beside it;\n"
+    "                 exit status 0 at the script's end or Quit, 1 when the\n"
+    "                 input ends (or a break comes) before, 2 when the\n"
+    "                 script cannot be read\n"
+    "    --no-color          show what a caller without ANSI colour sees\n"
+    "    --answers PATH      write the answers to PATH instead\n"
+    "    --caller NAME       the caller's name (default Sysop)\n"
+    "    --time \"YYYY-MM-DD HH:MM\"  the clock PostInfo reads\n"
+    "    --security N        the caller's security level (default 10)\n"
+    "    --textfiles DIR     where DisplayFile looks (default: the script's folder)\n";
+
+}  // namespace
+
 std::string usage_text() {
   return "Usage: vantrel\n"
          "       vantrel check [--strict] FILE...\n"
@@ -116,28 +146,31 @@ std::string usage_text() {
          "Builds a questionnaire script (NAME.Q-A) for the RemoteAccess BBS, one\n"
          "confirmed line at a time, on an 80x25 colour terminal or through\n"
          "redirected standard input and output.\n"
-         "\n"
-         "  check FILE...  report the lines of scripts that the BBS would reject\n"
-         "                 (error) or might misread (warning), as FILE:LINE:\n"
-         "                 severity: text; exit status 0 without errors, 1 with\n"
-         "                 errors, 2 when a file cannot be read\n"
-         "    --strict     count warnings as errors\n"
-         "  play FILE      run a script as the BBS runs it for a caller, writing\n"
-         "                 the answers to FILE's base name with .ASW beside it;\n"
-         "                 exit status 0 at the script's end or Quit, 1 when the\n"
-         "                 input ends (or a break comes) before, 2 when the\n"
-         "                 script cannot be read\n"
-         "    --no-color          show what a caller without ANSI colour sees\n"
-         "    --answers PATH      write the answers to PATH instead\n"
-         "    --caller NAME       the caller's name (default Sysop)\n"
-         "    --time \"YYYY-MM-DD HH:MM\"  the clock PostInfo reads\n"
-         "    --security N        the caller's security level (default 10)\n"
-         "    --textfiles DIR     where DisplayFile looks (default: the script's folder)\n"
+         "\n" +
+         std::string(kCheckHelp) + std::string(kPlayHelp) +
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"
          "See vantrel(1) for the screens, the keys, the script file, the checks and\n"
          "the player's choices.\n";
+}
+
+std::string check_help_text() {
+  return "Usage: vantrel check [--strict] FILE...\n"
+         "\n" +
+         std::string(kCheckHelp) +
+         "    --help       show this help and exit\n"
+         "\n"
+         "See vantrel(1) for the checks.\n";
+}
+
+std::string play_help_text() {
+  return "Usage: vantrel play [OPTION]... FILE\n"
+         "\n" +
+         std::string(kPlayHelp) +
+         "    --help              show this help and exit\n"
+         "\n"
+         "See vantrel(1) for the player's choices.\n";
 }
 
 std::string version_text() {

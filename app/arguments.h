@@ -19,8 +19,10 @@ enum class Invocation { kRun, kHelp, kVersion, kCheck, kPlay, kUsageError };
 Invocation parse_arguments(const std::vector<std::string>& args);
 
 // `check [--strict] [--] FILE...`: "--" ends the options, so that a file
-// whose name starts with "--" can be named.
+// whose name starts with "--" can be named. --help asks for the command's
+// help and nothing else.
 struct CheckArguments {
+  bool help = false;
   bool strict = false;
   std::vector<std::string> files;
   std::string usage_error;  // the line for a list the check does not take; empty when taken
@@ -29,8 +31,9 @@ struct CheckArguments {
 CheckArguments parse_check_arguments(const std::vector<std::string>& args);
 
 // `play [--no-color] [--answers PATH] [--caller NAME] [--time "YYYY-MM-DD
-// HH:MM"] [--security N] [--textfiles DIR] [--] FILE`.
+// HH:MM"] [--security N] [--textfiles DIR] [--] FILE`, or --help.
 struct PlayArguments {
+  bool help = false;
   bool colors = true;
   std::string answers;  // empty: the script's base name with .ASW beside it
   std::string caller = "Sysop";
@@ -47,6 +50,9 @@ PlayArguments parse_play_arguments(const std::vector<std::string>& args);
 std::optional<questionnaire::ClockTime> parse_clock_time(const std::string& text);
 
 std::string usage_text();
+// The parts of usage_text for `check --help` and `play --help`.
+std::string check_help_text();
+std::string play_help_text();
 std::string version_text();
 // The one line for an argument the program does not take.
 std::string usage_error_text(const std::string& argument);

@@ -52,6 +52,10 @@ bool check_file(const std::string& path, const std::string& bytes, bool strict) 
 
 int run_check(const std::vector<std::string>& args) {
   const CheckArguments parsed = parse_check_arguments(args);
+  if (parsed.help) {
+    std::fputs(check_help_text().c_str(), stdout);
+    return kCheckClean;
+  }
   if (!parsed.usage_error.empty()) {
     std::fputs(parsed.usage_error.c_str(), stderr);
     return kCheckUnchecked;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/arguments.h"
+#include "app/caller_screen.h"
 #include "app/crash_guard.h"
 #include "app/file_bytes.h"
 #include "app/run.h"
@@ -30,7 +31,10 @@ constexpr std::uint8_t kCtrlC = 3;
 // queue and its line input's sibling for Ask.
 class PlayerConsole final : public questionnaire::CallerConsole {
  public:
-  explicit PlayerConsole(console::Console& c) : console_(c) {}
+  explicit PlayerConsole(console::Console& c) : console_(c) {
+    // A caller's screen has no label line: all 25 rows are the caller's.
+    if (console::TextScreen* s = console_.screen()) s->set_whole_screen(true);
+  }
 
   void begin_step(std::size_t line) override {
     console_.begin_step(static_cast<int>(line));
@@ -50,8 +54,27 @@ class PlayerConsole final : public questionnaire::CallerConsole {
       throw ProgramEnd{EndReason::kBreak, std::nullopt, console_.current_line()};
     return key;
   }
+  questionnaire::CallerScreen screen() override {
+    if (console::TextScreen* s = shown_screen()) return caller_screen_of(*s);
+    questionnaire::CallerScreen text;
+    text.as_text = true;
+    return text;
+  }
+  void put_screen(const questionnaire::DrawnScreen& drawn) override {
+    console::TextScreen* s = shown_screen();
+    if (s && !drawn.screen.as_text)
+      put_caller_screen(*s, drawn.screen);
+    else
+      console_.print(questionnaire::drawn_text(drawn), false, false);
+  }
 
  private:
+  // The screen the caller sees; none for a redirected output, which shows
+  // text (its echo screen only shows the line being typed).
+  console::TextScreen* shown_screen() {
+    return console_.stdout_is_console() ? console_.screen() : nullptr;
+  }
+
   console::Console& console_;
 };
 
@@ -64,6 +87,10 @@ questionnaire::ClockTime clock_now() {
 
 int run_play(const std::vector<std::string>& args) {
   const PlayArguments parsed = parse_play_arguments(args);
+  if (parsed.help) {
+    std::fputs(play_help_text().c_str(), stdout);
+    return kPlayFinished;
+  }
   if (!parsed.usage_error.empty()) {
     std::fputs(parsed.usage_error.c_str(), stderr);
     return kPlayUnplayed;

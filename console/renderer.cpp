@@ -72,10 +72,11 @@ std::uint8_t shown_char(std::uint8_t ch) {
 
 }  // namespace
 
-bool Renderer::looks_same(Shown shown, Cell want) {
+bool Renderer::looks_same(Shown shown, Cell want) const {
   if (shown.attr == kUnknown) return false;
   // A blank shows only its background: its foreground and blink are unseen.
-  if (is_blank(want.ch)) return shown.ch == ' ' && attr_bg(shown.attr) == attr_bg(want.attr);
+  if (is_blank(want.ch))
+    return shown.ch == ' ' && back(static_cast<Attr>(shown.attr)) == back(want.attr);
   return shown == Shown{want.ch, want.attr};
 }
 
@@ -109,9 +110,13 @@ void Renderer::set_pen(State& st, Attr attr, std::string& out) const {
   if (!known) add(0);
   const int fg = terminal_colour(attr_fg(attr));
   if (!known || attr_fg(old) != attr_fg(attr)) add(fg < 8 ? 30 + fg : 90 + fg - 8);
-  if (!known || attr_bg(old) != attr_bg(attr)) add(40 + terminal_colour(attr_bg(attr)));
-  if (attr_blink(attr) && (!known || !attr_blink(old))) add(5);
-  if (!attr_blink(attr) && known && attr_blink(old)) add(25);
+  const int bg = terminal_colour(back(attr));
+  if (!known || back(old) != back(attr)) add(bg < 8 ? 40 + bg : 100 + bg - 8);
+  // With bright backgrounds the top bit is the background's, never blink.
+  const bool blink = attr_blink(attr) && !bright_;
+  const bool blinked = known && attr_blink(old) && !bright_;
+  if (blink && !blinked) add(5);
+  if (!blink && blinked) add(25);
   out += kCsi;
   out += params;
   out += 'm';
@@ -158,8 +163,8 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
       bool can_overwrite = row == st.row && st.pen >= 0;
       for (int c = from; can_overwrite && c < col; ++c) {
         const Cell cell = screen.at(row, c);
-        const bool pen_fits =
-            is_blank(cell.ch) ? attr_bg(cell.attr) == attr_bg(st.pen) : cell.attr == st.pen;
+        const bool pen_fits = is_blank(cell.ch) ? back(cell.attr) == back(static_cast<Attr>(st.pen))
+                                                : cell.attr == st.pen;
         if (!looks_same(st.cells[row - 1][c - 1], cell) || !pen_fits) {
           can_overwrite = false;
         } else {
@@ -192,7 +197,7 @@ void Renderer::move(State& st, const TextScreen& screen, int row, int col, std::
 
 void Renderer::put_cell(State& st, int row, int col, Cell cell, std::string& out) const {
   // A blank needs only its background: the pen in force does if that fits.
-  if (is_blank(cell.ch) && st.pen >= 0 && attr_bg(static_cast<Attr>(st.pen)) == attr_bg(cell.attr))
+  if (is_blank(cell.ch) && st.pen >= 0 && back(static_cast<Attr>(st.pen)) == back(cell.attr))
     cell.attr = static_cast<Attr>(st.pen);
   set_pen(st, cell.attr, out);
   append_glyph(cell.ch, out);
@@ -214,12 +219,12 @@ void Renderer::draw_cells(State& st, const TextScreen& screen, std::string& out,
       std::size_t write_cost = 0;
       for (int k = c; blank_tail && k <= kCols; ++k) {
         const Cell w = screen.at(r, k);
-        blank_tail = is_blank(w.ch) && attr_bg(w.attr) == attr_bg(want.attr);
+        blank_tail = is_blank(w.ch) && back(w.attr) == back(want.attr);
         if (!looks_same(shown[k - 1], w)) write_cost += 1;
       }
       if (bce_ && blank_tail && write_cost > kEraseLine.size() + 1) {
         move(st, screen, r, c, out);
-        if (st.pen < 0 || attr_bg(static_cast<Attr>(st.pen)) != attr_bg(want.attr))
+        if (st.pen < 0 || back(static_cast<Attr>(st.pen)) != back(want.attr))
           set_pen(st, want.attr, out);
         const Attr erased = static_cast<Attr>(st.pen);
         out += kEraseLine;
@@ -239,7 +244,7 @@ int Renderer::repeat_glyph(State& st, const TextScreen& screen, int row, int col
   // show it may be written again, but not at the run's end.
   const Shown put = st.cells[row - 1][col - 1];
   auto same_want = [&](Cell w) {
-    return is_blank(w.ch) ? put.ch == ' ' && attr_bg(w.attr) == attr_bg(put.attr)
+    return is_blank(w.ch) ? put.ch == ' ' && back(w.attr) == back(static_cast<Attr>(put.attr))
                           : Shown{w.ch, w.attr} == put;
   };
   int run = 0, last_changed = 0;
@@ -284,7 +289,7 @@ void Renderer::move_rows(State& st, const TextScreen& screen, RowMove m, std::st
   // the first of them ends in, unless the pen has it already.
   const int first_new = m.by > 0 ? m.bottom - n + 1 : m.top;
   const Attr attr = screen.at(first_new, kCols).attr;
-  if (st.pen < 0 || attr_bg(static_cast<Attr>(st.pen)) != attr_bg(attr)) set_pen(st, attr, out);
+  if (st.pen < 0 || back(static_cast<Attr>(st.pen)) != back(attr)) set_pen(st, attr, out);
 
   // Deleting lines pulls up the rows below up to the terminal's bottom, and
   // inserting pushes them down: without a region that is only right for a
@@ -364,7 +369,7 @@ std::vector<Renderer::RowMove> Renderer::row_move_candidates(const State& st,
     plain[r] = true;
     for (int c = 1; c <= kCols; ++c)
       plain[r] = plain[r] && is_blank(screen.at(r, c).ch) &&
-                 attr_bg(screen.at(r, c).attr) == attr_bg(screen.at(r, 1).attr);
+                 back(screen.at(r, c).attr) == back(screen.at(r, 1).attr);
     for (int j = 1; j <= kRows; ++j) {
       bool same = true;
       for (int c = 1; same && c <= kCols; ++c)
@@ -416,6 +421,12 @@ void Renderer::render(const TextScreen& screen, bool bell, std::string& out) {
 }
 
 void Renderer::render_frame(const TextScreen& screen, bool bell, std::string& out) {
+  // The same attribute looks otherwise once the top bit changes meaning:
+  // everything is drawn again.
+  if (screen.bright_backgrounds() != bright_) {
+    invalidate();
+    bright_ = screen.bright_backgrounds();
+  }
   // Candidates: plain changes, a clear first, and blocks of rows moved by
   // the terminal (scrolled either way, lines deleted or inserted) before
   // the changes.

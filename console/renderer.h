@@ -80,7 +80,9 @@ class Renderer {
 
   // Whether the terminal's cell already looks as the screen's cell should.
   void render_frame(const TextScreen& screen, bool bell, std::string& out);
-  static bool looks_same(Shown shown, Cell want);
+  bool looks_same(Shown shown, Cell want) const;
+  // The background an attribute shows on the screen drawn.
+  int back(Attr attr) const { return shown_bg(attr, bright_); }
   // Draws the cells of st that do not look as screen wants; only the rows
   // marked in `rows` where it is given.
   void draw_cells(State& st, const TextScreen& screen, std::string& out,
@@ -116,6 +118,7 @@ class Renderer {
   bool shape_known_ = false;
   bool utf8_ = true;
   int terminal_rows_ = kRows;
+  bool bright_ = false;  // the screen drawn has bright backgrounds
   bool linux_console_ = false;
   bool bce_ = true;
   bool rep_ = false;

@@ -15,7 +15,8 @@ inline constexpr int kCols = 80;
 inline constexpr int kWindowRows = 24;  // the text window; row 25 is the label line
 inline constexpr int kPendingWrap = kCols + 1;
 
-// A cell attribute: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
+// A cell attribute: foreground in bits 0-3, background in bits 4-6, blink in
+// bit 7 (or, on a screen with bright backgrounds, the background's bright half).
 using Attr = std::uint8_t;
 constexpr Attr make_attr(int fg, int bg) {
   return static_cast<Attr>((fg & 15) | ((bg & 7) << 4) | (fg >= 16 ? 0x80 : 0));
@@ -28,6 +29,10 @@ constexpr int attr_bg(Attr a) {
 }
 constexpr bool attr_blink(Attr a) {
   return (a & 0x80) != 0;
+}
+// The background colour a cell shows, 0-15 on a screen with bright backgrounds.
+constexpr int shown_bg(Attr a, bool bright_backgrounds) {
+  return attr_bg(a) | (bright_backgrounds && attr_blink(a) ? 8 : 0);
 }
 
 struct Cell {
@@ -74,6 +79,14 @@ class TextScreen {
   void set_function_keys(bool shown);
   bool function_keys_shown() const { return function_keys_; }
 
+  // The player's caller screen has no label line: its text window is all 25
+  // rows, so line breaks reach row 25 and scroll from there.
+  void set_whole_screen(bool on) { whole_screen_ = on; }
+  // Bit 7 of every attribute on the screen is the background's bright half
+  // rather than blink, as the PC's video switch makes it for iCE colours.
+  void set_bright_backgrounds(bool on) { bright_backgrounds_ = on; }
+  bool bright_backgrounds() const { return bright_backgrounds_; }
+
   void set_cursor_shape(CursorShape shape) { shape_ = shape; }
   CursorShape cursor_shape() const { return shape_; }
   void ring_bell() { bell_ = true; }
@@ -94,7 +107,7 @@ class TextScreen {
   void scroll_up(int last_row);
   void blank_row(int row);
   void draw_function_keys();
-  int bottom_row() const { return report_mode_ ? kRows : kWindowRows; }
+  int bottom_row() const { return report_mode_ || whole_screen_ ? kRows : kWindowRows; }
 
   std::array<std::array<Cell, kCols>, kRows> cells_{};
   int row_ = 1;
@@ -102,6 +115,8 @@ class TextScreen {
   Attr attr_ = make_attr(7, 0);
   bool function_keys_ = false;
   bool report_mode_ = false;
+  bool whole_screen_ = false;
+  bool bright_backgrounds_ = false;
   bool bell_ = false;
   CursorShape shape_ = CursorShape::kHidden;
   unsigned long scrolls_ = 0;

@@ -28,6 +28,8 @@ namespace {
 using vantrel::console::Key;
 using vantrel::questionnaire::AnswersFile;
 using vantrel::questionnaire::CallerConsole;
+using vantrel::questionnaire::CallerScreen;
+using vantrel::questionnaire::DrawnScreen;
 using vantrel::questionnaire::Player;
 using vantrel::questionnaire::PlayOptions;
 
@@ -73,8 +75,15 @@ class FakeConsole final : public CallerConsole {
     keys_.remove_prefix(1);
     return key;
   }
+  CallerScreen screen() override { return screen_; }
+  void put_screen(const DrawnScreen& drawn) override {
+    const CallerScreen& s = drawn.screen;
+    if (s.row < 1 || s.row > 25 || s.col < 1 || s.col > 80) fail("a cursor off the screen");
+    screen_ = s;
+  }
 
  private:
+  CallerScreen screen_;
   std::string_view keys_;
   std::size_t steps_ = 0;
 };

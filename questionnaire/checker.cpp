@@ -154,19 +154,6 @@ std::string unknown_word_note(std::string_view name) {
 
 }  // namespace
 
-std::size_t Checker::LabelHash::operator()(std::string_view label) const {
-  std::size_t h = 14695981039346656037ull;  // FNV-1a over the upper-case bytes
-  for (char c : label) h = (h ^ static_cast<unsigned char>(upper(c))) * 1099511628211ull;
-  return h;
-}
-
-bool Checker::LabelEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-
 void Checker::add(std::size_t line, Severity severity, std::string text) {
   diagnostics_.push_back({line, severity, std::move(text)});
 }
@@ -174,6 +161,28 @@ void Checker::add(std::size_t line, Severity severity, std::string text) {
 void Checker::take(const ScriptLine& command) {
   check_line_shape(command);
   check_command(command);
+  check_goto_to_itself(command);
+}
+
+void Checker::check_goto_to_itself(const ScriptLine& command) {
+  const bool does_nothing = command.word == Word::kLabel || command.word == Word::kEmpty ||
+                            command.word == Word::kComment;
+  if (does_nothing) {
+    if (idle_since_ == 0) idle_since_ = command.line;
+    return;
+  }
+  if (command.word == Word::kGoto && idle_since_ != 0) {
+    // The BBS goes on after the label's first line: when only lines that do
+    // nothing stand between it and the Goto, the Goto comes again at once.
+    const auto label = labels_.find(command.parameter(0));
+    if (label != labels_.end() && label->second >= idle_since_)
+      add(command.line, Severity::kError,
+          "Goto jumps back to itself: label " + shown(command.parameter(0)) +
+              " stands just above it with no command between, so the BBS runs this line for "
+              "ever and the caller is stuck; put the lines to repeat between the label and the "
+              "Goto");
+  }
+  idle_since_ = 0;
 }
 
 void Checker::check_line_shape(const ScriptLine& command) {

@@ -8,7 +8,8 @@
 // Assign), a flag other than A1-D8, a security level outside 0-64000,
 // ChangeColor without two numbers, an EndIf with no open IF, an IF with no
 // EndIf before the end (reported at the IF), a Goto to a label no line
-// defines.
+// defines, a Goto to a label with no command between them (it jumps to
+// itself for ever).
 //
 // A warning is a line whose reading by RemoteAccess is not known, or that
 // the BBS skips: an unknown command word (with a note where another BBS
@@ -36,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "questionnaire/labels.h"
 #include "questionnaire/reader.h"
 #include "script/commands.h"
 
@@ -60,14 +62,6 @@ class Checker {
   std::vector<Diagnostic> finish();
 
  private:
-  // Labels match without case.
-  struct LabelHash {
-    std::size_t operator()(std::string_view label) const;
-  };
-  struct LabelEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-
   void add(std::size_t line, Severity severity, std::string text);
   void check_line_shape(const ScriptLine& command);
   void check_command(const ScriptLine& command);
@@ -79,6 +73,7 @@ class Checker {
   // Ask and GetChoice take two parameters; a third is another dialect's.
   void check_no_third_parameter(const ScriptLine& command, std::string_view word);
   void check_display(const ScriptLine& command);
+  void check_goto_to_itself(const ScriptLine& command);
 
   std::vector<Diagnostic> diagnostics_;
   std::bitset<script::kVariables.most + 1> set_;
@@ -86,6 +81,9 @@ class Checker {
   std::unordered_map<std::string_view, std::size_t, LabelHash, LabelEqual> labels_;  // first line
   // The Gotos whose label no line so far defines: label as written, line.
   std::unordered_multimap<std::string_view, std::size_t, LabelHash, LabelEqual> gotos_;
+  // The first of the lines just above that do nothing (labels, comments,
+  // empty lines); 0 after a command.
+  std::size_t idle_since_ = 0;
 };
 
 struct CheckResult {

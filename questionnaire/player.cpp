@@ -7,7 +7,8 @@
 #include <iterator>
 
 #include "console/reason_words.h"
-#include "questionnaire/ansi_text.h"
+#include "questionnaire/ansi_screen.h"
+#include "questionnaire/text_file.h"
 
 namespace vantrel::questionnaire {
 namespace {
@@ -94,6 +95,7 @@ Player::Player(std::string_view script, const PlayOptions& options, CallerConsol
     if (!command) break;
     starts_.push_back(static_cast<std::uint32_t>(start));
     words_.push_back(command->word);
+    if (command->word == Word::kLabel) labels_.add(command->rest, words_.size() - 1);
   }
 }
 
@@ -182,12 +184,6 @@ std::size_t Player::skip_false_if(std::size_t index) const {
   return line_count();
 }
 
-std::size_t Player::after_label(std::string_view label, std::size_t from) const {
-  for (std::size_t i = 0; i < line_count(); ++i)
-    if (words_[i] == Word::kLabel && same_without_case(command_at(i).rest, label)) return i + 1;
-  return from;
-}
-
 void Player::write_answer(const ScriptLine& command, const std::string& line) {
   const int error = answers_.append_line(line);
   if (error != 0)
@@ -208,19 +204,15 @@ void Player::display_file(const ScriptLine& command) {
   for (const char* extension : options_.colors ? kWithColors : kWithout) {
     const std::string path = folder + "/" + name + extension;
     if (!is_regular_file(path)) continue;
-    for (const TextPiece& piece : read_ansi_text(read_text_file(path), options_.colors)) {
-      switch (piece.kind) {
-        case TextPiece::Kind::kText:
-          show(piece.text);
-          break;
-        case TextPiece::Kind::kLineBreak:
-          show("\n");
-          break;
-        case TextPiece::Kind::kColor:
-          console_.set_color(piece.fg, piece.bg);
-          break;
-      }
-    }
+    const std::string bytes = read_text_file(path);
+    const TextFileParts file = split_text_file(bytes);
+    AnsiScreen drawing(console_.screen(), options_.colors);
+    drawing.feed(file.shown);
+    DrawnScreen drawn = drawing.drawn();
+    // The file's record decides how the top bit of its colours shows.
+    drawn.screen.bright_backgrounds = options_.colors && file.ice_colors;
+    console_.put_screen(drawn);
+    at_line_start_ = drawn.screen.col == 1;
     // The script's own colour again after the file's.
     if (options_.colors) console_.set_color(fg_, bg_);
     return;
@@ -329,8 +321,10 @@ std::size_t Player::step(std::size_t index) {
       }
     }
     case Word::kGoto: {
-      const std::size_t target = after_label(command.parameter(0), index);
-      if (target != index) return target;
+      // On after the label's line, which may be the line just above: then
+      // the Goto runs itself again, as the BBS would, for ever.
+      if (const std::optional<std::size_t> label = labels_.find(command.parameter(0)))
+        return *label + 1;
       note("Goto " + std::string(command.parameter(0)) + ": no such label; the script goes on");
       return next;
     }

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "console/key.h"
+#include "questionnaire/ansi_screen.h"
 #include "questionnaire/answers_file.h"
+#include "questionnaire/labels.h"
 #include "questionnaire/reader.h"
 #include "script/commands.h"
 
@@ -43,6 +45,11 @@ class CallerConsole {
   virtual std::string ask(std::size_t max_length, bool capitalise) = 0;
   // The next key pressed.
   virtual console::Key next_key() = 0;
+  // A text file for DisplayFile draws with the PC's escape sequences on the
+  // whole screen: screen() is the caller's screen as it stands (cells,
+  // cursor, colours), put_screen() puts up what the file drew on it.
+  virtual CallerScreen screen() = 0;
+  virtual void put_screen(const DrawnScreen& drawn) = 0;
 };
 
 // A fixed clock reading, for PostInfo.
@@ -98,7 +105,6 @@ class Player {
   // Runs one command; the index of the next one.
   std::size_t step(std::size_t index);
   std::size_t skip_false_if(std::size_t index) const;
-  std::size_t after_label(std::string_view label, std::size_t from) const;
   // A variable parameter in 1-20, or 0 after a note that the line is skipped.
   std::uint32_t variable_number(const ScriptLine& command, std::string_view text);
   void show(std::string_view text);
@@ -115,6 +121,7 @@ class Player {
   std::string_view script_;
   std::vector<std::uint32_t> starts_;  // where each line starts
   std::vector<Word> words_;            // each line's command word
+  LabelTable labels_;
   const PlayOptions& options_;
   CallerConsole& console_;
   AnswersFile& answers_;

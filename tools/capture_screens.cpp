@@ -26,50 +26,28 @@ bool dump(PtyRun& run, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-// A new-user questionnaire for the picture of `vantrel play`.
-const char kNewUser[] =
-    "ClearScreen\r\n"
-    "ChangeColor 14 1\r\n"
-    "Display \"  Welcome! A few questions for new callers  |\"\r\n"
-    "ChangeColor 7 0\r\n"
-    "Display \"|Your real name: \"\r\n"
-    "ChangeColor 11 0\r\n"
-    "Capitalise ON\r\n"
-    "Ask 30 1\r\n"
-    "OutputAnswer \"Name: \" 1\r\n"
-    "ChangeColor 7 0\r\n"
-    "Display \"Do you run a BBS yourself (Y/N)? \"\r\n"
-    "ChangeColor 11 0\r\n"
-    "GetChoice YN 2\r\n"
-    "IF 2=\"y\"\r\n"
-    "ChangeColor 7 0\r\n"
-    "Display \"Its name: \"\r\n"
-    "ChangeColor 11 0\r\n"
-    "Ask 40 3\r\n"
-    "OutputAnswer \"BBS: \" 3\r\n"
-    "SetFlag B3 ON\r\n"
-    "EndIF\r\n"
-    "PostInfo\r\n"
-    "ChangeColor 10 0\r\n"
-    "Display \"|Thank you, and welcome aboard!||\"\r\n"
-    "MenuCmnd 12 NEWSYSOP\r\n";
+// Whether some row of the screen shows text.
+bool shows(const vantrel::testing::VtermScreen& s, const std::string& text) {
+  for (int r = 1; r <= 25; ++r)
+    if (s.row_text(r).find(text) != std::string::npos) return true;
+  return false;
+}
 
-// Plays kNewUser as a caller answers it, up to the record at its end.
+// Plays the example new-user questionnaire (examples/NEWUSER.Q-A, with its
+// WELCOME.ANS) as a caller answers it, up to the record at its end.
 bool capture_play(const std::string& binary, const std::string& outdir) {
   ScratchDir dir;
-  std::ofstream(dir.file("NEWUSER.Q-A")) << kNewUser;
   PtyRun run(binary, dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
-             {"play", "--caller", "Ann Lee", "--time", "2026-12-20 21:15", "NEWUSER.Q-A"});
-  if (!run.wait_row(3, "Your real name:")) return false;
-  run.send("ann lee\ry");
-  if (!run.wait_row(5, "Its name:")) return false;
-  run.send("Harbour Lights\r");
-  const auto record_shown = [](const vantrel::testing::VtermScreen& s) {
-    for (int r = 1; r <= 25; ++r)
-      if (s.row_text(r).find("lines added") != std::string::npos) return true;
-    return false;
+             {"play", "--caller", "Ann Lee", "--time", "2026-12-20 21:15", "--answers",
+              "NEWUSER.ASW", EXAMPLES_DIR "/NEWUSER.Q-A"});
+  const auto showing = [](const std::string& text) {
+    return [text](const vantrel::testing::VtermScreen& s) { return shows(s, text); };
   };
-  if (!run.wait_until(record_shown)) return false;
+  if (!run.wait_until(showing("Your real name:"))) return false;
+  run.send("ann lee\ry");
+  if (!run.wait_until(showing("Its name:"))) return false;
+  run.send("Harbour Lights\r");
+  if (!run.wait_until(showing("lines added"))) return false;
   return dump(run, outdir + "/play.cells");
 }
 

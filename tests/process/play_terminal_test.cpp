@@ -99,5 +99,53 @@ TEST(PlayTerminal, ABreakEndsTheRunAndKeepsTheAnswersWritten) {
   }
 }
 
+TEST(PlayTerminal, TheCallersScreenIsAll25Rows) {
+  // Twenty-five rows fill the screen without a scroll, the last on row 25,
+  // whether a Display or an .ANS file writes them.
+  std::string display = "Display \"";
+  std::string ans = "\x1b[0m\x1b[2J";
+  for (int n = 1; n <= 25; ++n) {
+    display += "line " + std::to_string(n) + (n < 25 ? "|" : "\"\r\n");
+    ans += "row " + std::to_string(n) + (n < 25 ? "\r\n" : "");
+  }
+  // A SAUCE record that asks for iCE colours: blink is the bright half of
+  // the background. Row 2 holds the card suits, control bytes as glyphs.
+  ans.replace(ans.find("row 2\r\n"), 5,
+              "row 2 A\x03\x04\x05"
+              "B\x1b[5;44m bright \x1b[0m");
+  std::string record = "SAUCE00" + std::string(75, ' ') + "19960204" + std::string(4, '\0');
+  record +=
+      "\x01\x01" + std::string(8, '\0') + std::string(1, '\0') + "\x01" + std::string(22, '\0');
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* first;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"Display", "ClearScreen\r\n" + display + "Ask 3 1\r\n", "line 1", "line 25"},
+      {"DisplayFile", "DisplayFile FULL\r\nAsk 3 1\r\n", "row 1", "row 25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_file(dir.file("Q.Q-A"), c.script);
+    write_file(dir.file("FULL.ANS"), ans + "\x1a" + record);
+    PtyRun run(VANTREL_BINARY, dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
+               {"play", "Q.Q-A"});
+    ASSERT_TRUE(run.wait_row(25, c.last)) << run.screen().row_text(24);
+    EXPECT_EQ(run.screen().row_text(1), c.first);
+    if (std::string(c.name) == "DisplayFile") {
+      EXPECT_EQ(run.screen().row_text(2), "row 2 A\u2665\u2666\u2663B bright");
+      EXPECT_EQ(run.screen().cell(2, 13).bg, kLightBlue);
+      EXPECT_FALSE(run.screen().cell(2, 13).blink);
+    }
+    run.send("ok\r");
+    ASSERT_TRUE(wait_text(run, "answers file Q.ASW: 0 lines added"));
+    answer_report(run);
+    EXPECT_EQ(run.wait_exit(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::testing

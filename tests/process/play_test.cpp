@@ -211,17 +211,20 @@ TEST_F(PlayCommand, DefineOutputTakesOnlyAPlainNameInTheAnswersFolder) {
   EXPECT_FALSE(file_exists(dir_.path() + "/../out.asw"));
 }
 
-TEST_F(PlayCommand, DisplayFileShowsTheTextWithoutItsEscapes) {
+TEST_F(PlayCommand, DisplayFileShowsTheRowsTheFileDrawsAsText) {
   ASSERT_EQ(::mkdir(dir_.file("text").c_str(), 0755), 0);
-  ASSERT_TRUE(write_file(dir_.file("HELLO.ANS"), "\x1b[1;33mHi\x1b[2J\r\nthere\x1b[0m\r\n"));
+  // Cleared, a row left blank, blanks made by a cursor move, glyphs for
+  // control bytes (the card suits).
+  ASSERT_TRUE(write_file(dir_.file("HELLO.ANS"),
+                         "\x1b[1;33mHi\x1b[2J\r\nthere\x1b[5C\x03\x04\x05\x1b[0m\r\n"));
   ASSERT_TRUE(write_file(dir_.file("HELLO.ASC"), "plain hi\r\n"));
   ASSERT_TRUE(write_file(dir_.file("text/HELLO.ASC"),
                          "from text\r\n\x1a"
                          "SAUCE"));
   const std::string script = "DisplayFile HELLO\r\nDisplayFile NONE\r\nDisplayFile ../HELLO\r\n";
   run_cases({
-      {"the .ANS first, its escapes dropped", script, "",
-       "Hi\r\nthere\r\n(no NONE.ANS or NONE.ASC in .)\r\n"
+      {"the .ANS first, the rows of its screen as text", script, "",
+       "\r\nthere     \x03\x04\x05\r\n(no NONE.ANS or NONE.ASC in .)\r\n"
        "(DisplayFile '../HELLO' refused: only a plain file name is shown)\r\n" +
            record(),
        ""},
@@ -244,6 +247,40 @@ TEST_F(PlayCommand, DisplayFileShowsTheTextWithoutItsEscapes) {
        0,
        {"--textfiles", "text"}},
   });
+}
+
+TEST_F(PlayCommand, TheExampleQuestionnairePlays) {
+  // The README's example: examples/NEWUSER.Q-A with its WELCOME.ANS, played
+  // from another folder as a fresh clone holds it, the answers kept here.
+  const Redirected run =
+      run_redirected(VANTREL_BINARY, dir_.path(), "ann lee\ryHarbour Lights\r", {}, 20000,
+                     {"play", "--time", "1996-02-04 13:05", "--answers", "NEWUSER.ASW",
+                      EXAMPLES_DIR "/NEWUSER.Q-A"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  // The welcome screen's rows as text: the box in code page 437's double
+  // lines, its margin a cursor move, the card suits by the shades.
+  const std::string margin(10, ' ');
+  const std::string rule(58, '\xcd');
+  const std::string welcome = margin + "\xc9" + rule + "\xbb\r\n" + margin + "\xba" +
+                              std::string(12, ' ') + "Welcome to the Harbour Lights BBS" +
+                              std::string(13, ' ') + "\xba\r\n";
+  EXPECT_EQ(run.output.rfind(welcome, 0), 0u) << run.output;
+  EXPECT_NE(run.output.find(margin + "\xc8" + rule + "\xbc\r\n" + margin + "\x03\x04 \xb0"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("\x05\x06\r\n\r\nYour real name: Ann Lee\r\n"
+                            "Do you run a BBS yourself (Y/N)? Y\r\nIts name: Harbour Lights\r\n"
+                            "\r\nThank you, and welcome aboard!\r\n\r\n"
+                            "(menu function 12 with NEWSYSOP)\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(read_file(dir_.file("NEWUSER.ASW")),
+            "Name: Ann Lee\r\nBBS: Harbour Lights\r\n"
+            "*** Sysop completed questionnaire at 13:05 on 04-Feb-96 ***\r\n");
+  const Redirected check =
+      run_with_arguments(VANTREL_BINARY, dir_.path(), {"check", EXAMPLES_DIR "/NEWUSER.Q-A"});
+  EXPECT_EQ(check.exit_status, 0) << check.output;
+  EXPECT_EQ(check.output, "") << "the example checks clean";
 }
 
 TEST_F(PlayCommand, UsageErrorsAndUnreadableScriptsPlayNothing) {

@@ -45,7 +45,6 @@ TEST(Arguments, CheckTakesStrictAndOneFileOrMore) {
       {{"check"}, false, {}},
       {{"check", "--strict"}, true, {}},
       {{"check", "-x", "a"}, false, {}},
-      {{"check", "--help"}, false, {}},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -113,6 +112,32 @@ TEST(Arguments, PlayTakesItsOptionsAndOneScript) {
     EXPECT_EQ(parsed.security, c.security);
     EXPECT_EQ(parsed.text_folder, c.text_folder);
   }
+}
+
+TEST(Arguments, CheckAndPlayTakeHelpAmongTheirOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"check", "--help"}, true},
+      {{"check", "a.q-a", "--strict", "--help"}, true},
+      {{"check", "--", "--help"}, false},  // a file named --help
+      {{"play", "--help"}, true},
+      {{"play", "--no-color", "--help", "a.q-a"}, true},
+      {{"play", "--caller", "--help", "a.q-a"}, false},  // the caller's name
+      {{"play", "--", "--help"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& a : c.args) name += a + " ";
+    SCOPED_TRACE(name);
+    const bool help = c.args[0] == "check" ? parse_check_arguments(c.args).help
+                                           : parse_play_arguments(c.args).help;
+    EXPECT_EQ(help, c.help);
+  }
+  EXPECT_EQ(parse_check_arguments({"check", "--help"}).usage_error, "");
+  EXPECT_EQ(parse_play_arguments({"play", "--help"}).usage_error, "") << "no script needed";
 }
 
 TEST(Arguments, ClockTimeIsARealDateAndTimeOfDay) {

@@ -199,13 +199,23 @@ TEST(Checker, DisplayTextIsAllInDoubleQuotes) {
 TEST(Checker, GotoNeedsALabelSomeLineDefines) {
   expect_cases({
       {"Goto end\nClearScreen\n:END", {}},
-      {":top\nGoto TOP", {}},
+      {":top\nClearScreen\nGoto TOP", {}},
       {"Goto nowhere", {E(1)}},
       {"Goto", {E(1)}},
-      {":a\nGoto a\n:A", {W(3)}},
+      {":a\nClearScreen\nGoto a\n:A", {W(4)}},
       {":\nGoto", {W(1), E(2)}},
-      {"Goto x\n:X\nGoto X\nGoto y", {E(4)}},
+      {"Goto x\n:X\nClearScreen\nGoto X\nGoto y", {E(5)}},
       {"ListAnswer 1\nGoto x\nEndIF", {W(1), E(2), E(3)}},
+  });
+}
+
+TEST(Checker, AGotoRightBelowItsLabelJumpsToItselfForEver) {
+  expect_cases({
+      {":top\nGoto TOP", {E(2)}},
+      {":top\n; nothing to do\n\n:other\nGoto top", {E(5)}},
+      {":top\nDisplay \"again\"\nGoto top", {}},
+      // The BBS goes to a label's first line, which is further up.
+      {":a\nDisplay \"x\"\n:A\nGoto a", {W(3)}},
   });
 }
 

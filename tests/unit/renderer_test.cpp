@@ -27,12 +27,15 @@ void expect_shows(const VtermScreen& term, const TextScreen& model, const std::s
       const Cell want = model.at(r, c);
       const testing::TermCell got = term.cell(r, c);
       ASSERT_EQ(got.ch, cp437_to_unicode(want.ch)) << where << " at " << r << "," << c;
-      // A blank shows no foreground; the renderer may leave any there.
+      // A blank shows no foreground; the renderer may leave any there. With
+      // bright backgrounds the top bit is the background's, never blink.
+      const bool bright = model.bright_backgrounds();
       if (want.ch != ' ' && want.ch != 0 && want.ch != 255) {
         ASSERT_EQ(got.fg, kTerminalIndex[attr_fg(want.attr)]) << where << " at " << r << "," << c;
-        ASSERT_EQ(got.blink, attr_blink(want.attr)) << where << " at " << r << "," << c;
+        ASSERT_EQ(got.blink, attr_blink(want.attr) && !bright) << where << " at " << r << "," << c;
       }
-      ASSERT_EQ(got.bg, kTerminalIndex[attr_bg(want.attr)]) << where << " at " << r << "," << c;
+      ASSERT_EQ(got.bg, kTerminalIndex[shown_bg(want.attr, bright)])
+          << where << " at " << r << "," << c;
     }
   }
   const bool visible = model.cursor_shape() != CursorShape::kHidden;
@@ -80,7 +83,7 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
     for (int frame = 0; frame < 60; ++frame) {
       const int ops = pick(1, 12);
       for (int i = 0; i < ops; ++i) {
-        switch (pick(0, 12)) {
+        switch (pick(0, 13)) {
           case 0:
             model.set_color(pick(0, 31), pick(0, 15));
             break;
@@ -130,6 +133,11 @@ TEST(Renderer, RandomScreenOperationsAlwaysShowTheModel) {
               term.feed("\x1b[0;41m\x1b[H\x1b[2Jwritten over\x1b[0m");
               renderer.invalidate();
             }
+            break;
+          case 11:
+            // The top bit of every attribute turns from blink to the
+            // background's bright half, or back.
+            if (pick(0, 5) == 0) model.set_bright_backgrounds(!model.bright_backgrounds());
             break;
           default:
             model.print(std::string(1, static_cast<char>(pick(65, 90))), false);

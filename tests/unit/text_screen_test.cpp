@@ -97,6 +97,36 @@ TEST(TextScreenScroll, FullScreenBreaksReachRow25AndScrollTheWholeScreen) {
   EXPECT_EQ(row_text(s, 25), "");
 }
 
+TEST(TextScreenScroll, TheWholeScreenHasNoLabelLineAndScrollsFromRow25) {
+  // The player's caller screen: 25 rows of text fill it without a scroll,
+  // the 26th scrolls all of it, in the colours of the text.
+  TextScreen s;
+  s.set_whole_screen(true);
+  s.set_color(14, 1);
+  for (int r = 1; r <= kRows; ++r) s.print("row " + std::to_string(r), r < kRows);
+  EXPECT_EQ(s.scroll_count(), 0u);
+  EXPECT_EQ(row_text(s, 1), "row 1");
+  EXPECT_EQ(row_text(s, 25), "row 25");
+  EXPECT_EQ(s.at(25, 1), (Cell{'r', make_attr(14, 1)}));
+  EXPECT_TRUE(s.move_to(25, 80));
+  s.line_break();
+  EXPECT_EQ(s.scroll_count(), 1u);
+  EXPECT_EQ(row_text(s, 1), "row 2");
+  EXPECT_EQ(row_text(s, 24), "row 25");
+  EXPECT_EQ(row_text(s, 25), "");
+  EXPECT_EQ(s.row(), 25);
+}
+
+TEST(TextScreenColour, BrightBackgroundsReadTheTopBitAsTheBackgroundsBrightHalf) {
+  EXPECT_EQ(shown_bg(make_attr(20, 1), false), 1) << "blink stays blink";
+  EXPECT_EQ(shown_bg(make_attr(20, 1), true), 9);
+  EXPECT_EQ(shown_bg(make_attr(4, 1), true), 1);
+  TextScreen s;
+  EXPECT_FALSE(s.bright_backgrounds());
+  s.set_bright_backgrounds(true);
+  EXPECT_TRUE(s.bright_backgrounds());
+}
+
 TEST(TextScreenColour, ClearTakesTheCurrentColoursEverywhere) {
   TextScreen s;
   s.set_color(10, 1);
