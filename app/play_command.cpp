@@ -16,6 +16,7 @@
 #include "console/reason_words.h"
 #include "platform/clock.h"
 #include "questionnaire/answers_file.h"
+#include "questionnaire/dos_names.h"
 #include "questionnaire/player.h"
 #include "script/script_file.h"
 
@@ -83,6 +84,16 @@ questionnaire::ClockTime clock_now() {
   return questionnaire::ClockTime{now.year, now.month, now.day, now.hour, now.minute};
 }
 
+// The script's answers file by the BBS host's rule: an existing one whatever
+// the case of its name, else the name in upper case.
+std::string answers_beside(const std::string& script) {
+  const std::string path = questionnaire::default_answers_path(script);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return folder +
+         questionnaire::dos_file_name(questionnaire::folder_of(path), path.substr(folder.size()));
+}
+
 }  // namespace
 
 int run_play(const std::vector<std::string>& args) {
@@ -109,7 +120,7 @@ int run_play(const std::vector<std::string>& args) {
   }
   if (refuse_terminal_without_screen()) return kPlayUnplayed;
   const std::string answers_path =
-      parsed.answers.empty() ? questionnaire::default_answers_path(parsed.script) : parsed.answers;
+      parsed.answers.empty() ? answers_beside(parsed.script) : parsed.answers;
   questionnaire::AnswersFile answers;
   if (const questionnaire::OpenFailure failure = answers.open(answers_path)) {
     std::fprintf(stderr, "vantrel play: %s: the answers file cannot be opened: %s\n",

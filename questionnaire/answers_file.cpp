@@ -4,6 +4,7 @@
 
 #include "console/reason_words.h"
 #include "platform/files.h"
+#include "questionnaire/dos_names.h"
 
 namespace vantrel::questionnaire {
 
@@ -103,8 +104,11 @@ AnswersFile::Switch AnswersFile::define_output(std::string_view name, OpenFailur
   // The name beside the first file, in its folder as that path names it.
   const std::string& first = files_.front().path;
   const std::size_t slash = first.rfind('/');
-  const std::string path =
-      (slash == std::string::npos ? std::string() : first.substr(0, slash + 1)) + std::string(name);
+  const std::string folder =
+      slash == std::string::npos ? std::string() : first.substr(0, slash + 1);
+  // As on the BBS's host: an existing file whatever its case, else the name
+  // in upper case.
+  const std::string path = folder + dos_file_name(folder.empty() ? "." : folder, name);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].path != path) continue;
     current_ = i;

@@ -8,6 +8,7 @@
 
 #include "console/reason_words.h"
 #include "questionnaire/ansi_screen.h"
+#include "questionnaire/dos_names.h"
 #include "questionnaire/text_file.h"
 
 namespace vantrel::questionnaire {
@@ -197,12 +198,15 @@ void Player::display_file(const ScriptLine& command) {
     note("DisplayFile '" + name + "' refused: only a plain file name is shown");
     return;
   }
-  // A caller with ANSI gets the .ANS file first, one without it the .ASC.
-  static constexpr const char* kWithColors[] = {".ANS", ".ans", ".ASC", ".asc"};
-  static constexpr const char* kWithout[] = {".ASC", ".asc", ".ANS", ".ans"};
+  // A caller with ANSI gets the .ANS file first, one without it the .ASC;
+  // either is found whatever the case of its name.
+  static constexpr const char* kWithColors[] = {".ANS", ".ASC"};
+  static constexpr const char* kWithout[] = {".ASC", ".ANS"};
   const std::string folder = options_.text_folder.empty() ? "." : options_.text_folder;
   for (const char* extension : options_.colors ? kWithColors : kWithout) {
-    const std::string path = folder + "/" + name + extension;
+    const std::optional<std::string> found = find_without_case(folder, name + extension);
+    if (!found) continue;
+    const std::string path = folder + "/" + *found;
     if (!is_regular_file(path)) continue;
     const std::string bytes = read_text_file(path);
     const TextFileParts file = split_text_file(bytes);
