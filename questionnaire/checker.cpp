@@ -4,9 +4,13 @@
 #include <iterator>
 
 #include "console/cp437.h"
+#include "console/letter_case.h"
 
 namespace vantrel::questionnaire {
 namespace {
+
+using console::same_without_case;
+using console::upper;
 
 using namespace std::string_literals;
 using script::kAskLengths;
@@ -33,10 +37,6 @@ std::string shown(std::string_view text) {
   }
   if (n < text.size()) out += "...";
   return out + "'";
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::string upper_case(std::string_view text) {

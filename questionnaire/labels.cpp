@@ -1,11 +1,12 @@
 #include "questionnaire/labels.h"
 
+#include "console/letter_case.h"
+
 namespace vantrel::questionnaire {
 namespace {
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using console::same_without_case;
+using console::upper;
 
 }  // namespace
 

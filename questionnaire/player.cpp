@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "console/letter_case.h"
 #include "console/reason_words.h"
 #include "questionnaire/ansi_screen.h"
 #include "questionnaire/dos_names.h"
@@ -13,6 +14,9 @@
 
 namespace vantrel::questionnaire {
 namespace {
+
+using console::same_without_case;
+using console::upper;
 
 using script::kAskLengths;
 using script::kBackgrounds;
@@ -24,17 +28,6 @@ using script::kVariables;
 constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr std::uint8_t kEnter = 13;
 constexpr int kNoteColor = 7;
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 // A parameter without its double quotes (the closing one may be missing).
 std::string_view unquote(std::string_view text) {

@@ -2,19 +2,13 @@
 
 #include <limits>
 
+#include "console/letter_case.h"
+
 namespace vantrel::script {
 namespace {
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
+using console::same_without_case;
+using console::upper;
 
 constexpr LineForm word_only(std::string_view written) {
   return {written, Layout::kWordOnly, {}, 0};

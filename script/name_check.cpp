@@ -3,8 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "console/letter_case.h"
+
 namespace vantrel::script {
 namespace {
+
+using console::same_without_case;
+using console::upper;
 
 using console::Failure;
 
@@ -30,10 +35,6 @@ constexpr std::array<DeviceWord, 9> kDevices = {{
     {"LPT3", false},
     {"PIPE", false},
 }};
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool is_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
