@@ -38,8 +38,8 @@ constexpr CodeRow kCodes[] = {
     {31, EIO},              // ERROR_GEN_FAILURE
     // Shared or locked by another program: a second writer is refused as
     // the lock of a POSIX host refuses it.
-    {32, EWOULDBLOCK},        // ERROR_SHARING_VIOLATION
-    {33, EWOULDBLOCK},        // ERROR_LOCK_VIOLATION
+    {32, EAGAIN},             // ERROR_SHARING_VIOLATION
+    {33, EAGAIN},             // ERROR_LOCK_VIOLATION
     {36, EMFILE},             // ERROR_SHARING_BUFFER_EXCEEDED
     {39, ENOSPC},             // ERROR_HANDLE_DISK_FULL
     {50, EINVAL},             // ERROR_NOT_SUPPORTED

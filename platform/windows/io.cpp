@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/signals.h"
+#include "platform/windows/pipes.h"
 #include "platform/windows/wake.h"
 #include "platform/windows/win32.h"
 
@@ -92,6 +93,22 @@ std::vector<std::unique_ptr<PipeReader>>& pipe_readers() {
   static std::vector<std::unique_ptr<PipeReader>> readers;
   return readers;
 }
+
+}  // namespace
+
+void forget_pipe(HANDLE pipe) {
+  auto& readers = pipe_readers();
+  for (auto it = readers.begin(); it != readers.end(); ++it) {
+    if ((*it)->pipe() != pipe) continue;
+    // Its thread may still hold a pointer to it: kept, never freed.
+    static std::vector<std::unique_ptr<PipeReader>> retired;
+    retired.push_back(std::move(*it));
+    readers.erase(it);
+    return;
+  }
+}
+
+namespace {
 
 PipeReader* reader_for(HANDLE pipe, bool start) {
   for (const auto& reader : pipe_readers())
