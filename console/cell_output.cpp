@@ -1,7 +1,6 @@
 #include "console/cell_output.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "console/cp437.h"
 #include "console/fixed_rows.h"
@@ -58,9 +57,21 @@ bool CellOutput::draw_notice() {
   std::array<ConsoleCell, kNotice.size()> cells;
   for (std::size_t i = 0; i < text.size(); ++i)
     cells[i] = console_cell(Cell{static_cast<std::uint8_t>(text[i]), kNoticeAttr});
-  return writer_->clear_window(size_.rows, size_.cols) &&
-         writer_->write_cells(0, 0, cells.data(), static_cast<int>(text.size())) &&
-         writer_->set_cursor_shape(CursorShape::kHidden);
+  return writer_->set_cursor_shape(CursorShape::kHidden) &&
+         writer_->clear_window(size_.rows, size_.cols) &&
+         writer_->write_cells(0, 0, 1, static_cast<int>(text.size()), cells.data());
+}
+
+bool CellOutput::write_block(int first, int last, int left, int right) {
+  std::array<ConsoleCell, kRows * kCols> cells;
+  const int cols = right - left + 1;
+  for (int r = first; r <= last; ++r) {
+    const std::array<Cell, kCols>& want = screen_.row_cells(r);
+    for (int c = left; c <= right; ++c)
+      cells[(r - first) * cols + (c - left)] = console_cell(want[c]);
+    drawn_[r - 1] = want;
+  }
+  return writer_->write_cells(first - 1, left, last - first + 1, cols, cells.data());
 }
 
 bool CellOutput::draw() {
@@ -69,25 +80,44 @@ bool CellOutput::draw() {
     return draw_notice();
   }
   too_small_ = false;
-  std::array<ConsoleCell, kCols> cells;
-  for (int r = 1; r <= kRows; ++r) {
-    const std::array<Cell, kCols>& want = screen_.row_cells(r);
-    std::array<Cell, kCols>& shown = drawn_[r - 1];
-    // Only the span from the first to the last changed cell of a row.
-    int first = 0;
-    int last = kCols - 1;
-    if (drawn_valid_) {
-      while (first < kCols && want[first] == shown[first]) ++first;
-      if (first == kCols) continue;
-      while (want[last] == shown[last]) --last;
+  const CursorShape shape = screen_.cursor_shape();
+  const bool shape_changes = !shape_known_ || shape != shape_shown_;
+  // A cursor that goes away goes before the cells change under it.
+  if (shape_changes && shape == CursorShape::kHidden) {
+    if (!writer_->set_cursor_shape(shape)) return false;
+    shape_shown_ = shape;
+    shape_known_ = true;
+  }
+  // Runs of changed rows, each from the first to the last changed column.
+  int run_first = 0;
+  int left = kCols;
+  int right = -1;
+  for (int r = 1; r <= kRows + 1; ++r) {
+    int first = kCols;
+    int last = -1;
+    if (r <= kRows) {
+      const std::array<Cell, kCols>& want = screen_.row_cells(r);
+      const std::array<Cell, kCols>& shown = drawn_[r - 1];
+      first = 0;
+      last = kCols - 1;
+      if (drawn_valid_) {
+        while (first < kCols && want[first] == shown[first]) ++first;
+        while (last >= first && want[last] == shown[last]) --last;
+      }
     }
-    for (int c = first; c <= last; ++c) cells[c - first] = console_cell(want[c]);
-    if (!writer_->write_cells(r - 1, first, cells.data(), last - first + 1)) return false;
-    shown = want;
+    if (first <= last) {
+      if (run_first == 0) run_first = r;
+      left = std::min(left, first);
+      right = std::max(right, last);
+      continue;
+    }
+    if (run_first != 0 && !write_block(run_first, r - 1, left, right)) return false;
+    run_first = 0;
+    left = kCols;
+    right = -1;
   }
   drawn_valid_ = true;
 
-  const CursorShape shape = screen_.cursor_shape();
   if (shape != CursorShape::kHidden) {
     const int row = screen_.row();
     const int col = std::min(screen_.col(), kCols);

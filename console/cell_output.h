@@ -1,8 +1,10 @@
 // The text screen on a console whose cells are written directly, with no
 // escape sequences (a Windows console): the model the builder draws on, and
 // the rows that changed since the last frame handed to the console's cell
-// writer. A window smaller than the screen gets a notice instead until it
-// is large enough again, as on a terminal.
+// writer, each run of changed rows as one block from the first to the last
+// column changed in it (a write of cells is one call to the console, which
+// may draw after each). A window smaller than the screen gets a notice
+// instead until it is large enough again, as on a terminal.
 #pragma once
 
 #include <array>
@@ -42,7 +44,8 @@ class CellWriter {
   virtual ~CellWriter() = default;
   // The window's place may have changed (after a resize): found again.
   virtual void find_window() = 0;
-  virtual bool write_cells(int row, int col, const ConsoleCell* cells, int count) = 0;
+  // A block of rows x cols cells from row, col; the cells row by row.
+  virtual bool write_cells(int row, int col, int rows, int cols, const ConsoleCell* cells) = 0;
   // Every cell of the window (rows x cols) blank, in the colours 7 on 0.
   virtual bool clear_window(int rows, int cols) = 0;
   virtual bool move_cursor(int row, int col) = 0;
@@ -76,6 +79,8 @@ class CellOutput final : public Screen {
   // Writes what changed; false when the console refused.
   bool draw();
   bool draw_notice();
+  // Writes rows first..last (from 1) between columns left..right (from 0).
+  bool write_block(int first, int last, int left, int right);
 
   std::unique_ptr<CellWriter> writer_;
   TextScreen screen_;

@@ -22,16 +22,20 @@ void ConsoleCells::find_window() {
   if (GetConsoleScreenBufferInfo(screen_, &info)) origin_ = {info.srWindow.Left, info.srWindow.Top};
 }
 
-bool ConsoleCells::write_cells(int row, int col, const console::ConsoleCell* cells, int count) {
-  std::array<CHAR_INFO, console::kCols> line;
+bool ConsoleCells::write_cells(int row, int col, int rows, int cols,
+                               const console::ConsoleCell* cells) {
+  std::array<CHAR_INFO, console::kRows * console::kCols> block;
+  const int count = rows * cols;
   for (int i = 0; i < count; ++i) {
-    line[i].Char.UnicodeChar = static_cast<WCHAR>(cells[i].ch);
-    line[i].Attributes = cells[i].attr;
+    block[i].Char.UnicodeChar = static_cast<WCHAR>(cells[i].ch);
+    block[i].Attributes = cells[i].attr;
   }
   const SHORT left = static_cast<SHORT>(origin_.X + col);
   const SHORT top = static_cast<SHORT>(origin_.Y + row);
-  SMALL_RECT region{left, top, static_cast<SHORT>(left + count - 1), top};
-  return WriteConsoleOutputW(screen_, line.data(), COORD{static_cast<SHORT>(count), 1}, COORD{0, 0},
+  SMALL_RECT region{left, top, static_cast<SHORT>(left + cols - 1),
+                    static_cast<SHORT>(top + rows - 1)};
+  return WriteConsoleOutputW(screen_, block.data(),
+                             COORD{static_cast<SHORT>(cols), static_cast<SHORT>(rows)}, COORD{0, 0},
                              &region) != 0;
 }
 

@@ -15,7 +15,8 @@ class ConsoleCells final : public console::CellWriter {
   explicit ConsoleCells(HANDLE screen);
 
   void find_window() override;
-  bool write_cells(int row, int col, const console::ConsoleCell* cells, int count) override;
+  bool write_cells(int row, int col, int rows, int cols,
+                   const console::ConsoleCell* cells) override;
   bool clear_window(int rows, int cols) override;
   bool move_cursor(int row, int col) override;
   bool set_cursor_shape(console::CursorShape shape) override;

@@ -13,21 +13,22 @@ namespace {
 class FakeConsole final : public CellWriter {
  public:
   struct Write {
-    int row, col, count;
+    int row, col, rows, cols;
   };
 
   explicit FakeConsole(int rows = 25, int cols = 80)
       : rows_(rows), cols_(cols), cells_(rows * cols, ConsoleCell{u'\0', 0}) {}
 
   void find_window() override { ++windows_found; }
-  bool write_cells(int row, int col, const ConsoleCell* cells, int count) override {
+  bool write_cells(int row, int col, int rows, int cols, const ConsoleCell* cells) override {
     if (refuse) return false;
     EXPECT_GE(row, 0);
-    EXPECT_LT(row, rows_);
+    EXPECT_LE(row + rows, rows_);
     EXPECT_GE(col, 0);
-    EXPECT_LE(col + count, cols_);
-    writes.push_back({row, col, count});
-    for (int i = 0; i < count; ++i) cells_[row * cols_ + col + i] = cells[i];
+    EXPECT_LE(col + cols, cols_);
+    writes.push_back({row, col, rows, cols});
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) cells_[(row + r) * cols_ + col + c] = cells[r * cols + c];
     return true;
   }
   bool clear_window(int rows, int cols) override {
@@ -90,7 +91,9 @@ class CellOutputTest : public ::testing::Test {
 
 TEST_F(CellOutputTest, FirstFrameWritesEveryCellAndBlanksAsBlanks) {
   ASSERT_EQ(out_->send(Room::kUnknown), Sent::kDone);
-  ASSERT_EQ(console_->writes.size(), 25u);
+  ASSERT_EQ(console_->writes.size(), 1u) << "the whole screen is one block";
+  EXPECT_EQ(console_->writes[0].rows, 25);
+  EXPECT_EQ(console_->writes[0].cols, 80);
   for (int r = 0; r < 25; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     for (int c = 0; c < 80; ++c) {
@@ -111,11 +114,36 @@ TEST_F(CellOutputTest, OnlyTheChangedSpanOfAChangedRowIsWritten) {
   ASSERT_EQ(console_->writes.size(), 1u);
   EXPECT_EQ(console_->writes[0].row, 2);
   EXPECT_EQ(console_->writes[0].col, 4);
-  EXPECT_EQ(console_->writes[0].count, 6);  // from H to !, the blanks between written again
+  EXPECT_EQ(console_->writes[0].rows, 1);
+  EXPECT_EQ(console_->writes[0].cols, 6);  // from H to !, the blanks between written again
   EXPECT_EQ(console_->row_text(2).substr(0, 10), u"    Hi   !");
   console_->writes.clear();
   ASSERT_EQ(out_->send(Room::kUnknown), Sent::kDone);
   EXPECT_TRUE(console_->writes.empty()) << "a frame with no change wrote cells";
+}
+
+TEST_F(CellOutputTest, AdjacentChangedRowsAreOneBlockAndRowsApartAreTwo) {
+  send_and_forget();
+  out_->move_cursor(5, 10);
+  out_->print("a", false, true);
+  out_->move_cursor(6, 20);
+  out_->print("b", false, true);
+  out_->move_cursor(9, 3);
+  out_->print("c", false, true);
+  ASSERT_EQ(out_->send(Room::kUnknown), Sent::kDone);
+  ASSERT_EQ(console_->writes.size(), 2u);
+  // Rows 5 and 6 from the first to the last column changed in either.
+  EXPECT_EQ(console_->writes[0].row, 4);
+  EXPECT_EQ(console_->writes[0].rows, 2);
+  EXPECT_EQ(console_->writes[0].col, 9);
+  EXPECT_EQ(console_->writes[0].cols, 11);
+  EXPECT_EQ(console_->writes[1].row, 8);
+  EXPECT_EQ(console_->writes[1].rows, 1);
+  EXPECT_EQ(console_->writes[1].col, 2);
+  EXPECT_EQ(console_->writes[1].cols, 1);
+  EXPECT_EQ(console_->at(4, 9).ch, u'a');
+  EXPECT_EQ(console_->at(5, 19).ch, u'b');
+  EXPECT_EQ(console_->at(8, 2).ch, u'c');
 }
 
 TEST_F(CellOutputTest, ColoursKeepThePaletteNumbersAndDropBlink) {
@@ -200,7 +228,7 @@ TEST_F(CellOutputTest, TooSmallWindowGetsTheNoticeUntilItIsLargeEnough) {
   ASSERT_EQ(out_->send(Room::kUnknown), Sent::kDone);
   EXPECT_EQ(console_->clears, 1);
   ASSERT_EQ(console_->writes.size(), 1u);
-  EXPECT_EQ(console_->writes[0].count, 40) << "the notice is cut to the window's width";
+  EXPECT_EQ(console_->writes[0].cols, 40) << "the notice is cut to the window's width";
   EXPECT_EQ(console_->row_text(0, 40), u"Vantrel needs a window of at least 80x25");
   EXPECT_EQ(console_->shape, CursorShape::kHidden);
 
@@ -214,7 +242,8 @@ TEST_F(CellOutputTest, TooSmallWindowGetsTheNoticeUntilItIsLargeEnough) {
   // Large enough again: the whole screen is drawn again.
   out_->set_window(WindowSize{30, 100});
   ASSERT_EQ(out_->send(Room::kUnknown), Sent::kDone);
-  EXPECT_EQ(console_->writes.size(), 25u);
+  ASSERT_EQ(console_->writes.size(), 1u);
+  EXPECT_EQ(console_->writes[0].rows, 25);
 }
 
 TEST_F(CellOutputTest, GiveBackLeavesTheCursorWhereTheScreensIs) {
@@ -222,7 +251,8 @@ TEST_F(CellOutputTest, GiveBackLeavesTheCursorWhereTheScreensIs) {
   out_->give_back(true, 0);
   EXPECT_EQ(console_->cursor_row, 11);
   EXPECT_EQ(console_->cursor_col, 6);
-  EXPECT_EQ(console_->writes.size(), 25u) << "the last frame went out first";
+  ASSERT_EQ(console_->writes.size(), 1u) << "the last frame went out first";
+  EXPECT_EQ(console_->writes[0].rows, 25);
 }
 
 TEST_F(CellOutputTest, GiveBackBelowTheNoticeInATooSmallWindow) {
@@ -239,7 +269,8 @@ TEST_F(CellOutputTest, AConsoleThatRefusesIsGoneAndIsDrawnWholeAgain) {
   EXPECT_EQ(out_->send(Room::kUnknown), Sent::kGone);
   console_->refuse = false;
   ASSERT_EQ(out_->send(Room::kUnknown), Sent::kDone);
-  EXPECT_EQ(console_->writes.size(), 25u);
+  ASSERT_EQ(console_->writes.size(), 1u);
+  EXPECT_EQ(console_->writes[0].rows, 25);
 }
 
 TEST_F(CellOutputTest, TheBellRingsOncePerRing) {
