@@ -158,6 +158,51 @@ TEST(WineConsole, AWindowTooSmallGetsTheNotice) {
   }
 }
 
+// Keys from the console, standard output to a file: the transcript the .exe
+// writes there is the Linux build's, byte for byte, and so is the script.
+// Each key goes once the transcript shows the prompt that waits for it.
+TEST(WineConsole, KeysFromTheConsoleAndTheTranscriptToAFile) {
+  std::string transcripts[2];
+  std::string scripts[2];
+  for (int windows = 0; windows < 2; ++windows) {
+    SCOPED_TRACE(windows ? "Windows" : "Linux");
+    ScratchDir dir;
+    const std::string program =
+        windows ? std::string("'") + VANTREL_WINE_LOADER + "' '" + VANTREL_EXE + "'"
+                : std::string("'") + VANTREL_LINUX_BINARY + "'";
+    PtyRun run("/bin/sh", dir.path(), 25, 80, wine_environment(),
+               {"-c", "exec " + program + " > transcript"});
+    const std::string transcript = dir.file("transcript");
+    std::size_t seen = 0;  // the transcript's size when the last keys went
+    auto answer = [&](const std::string& prompt, const std::string& keys, int timeout_ms) {
+      const bool asked = run.wait_until(
+          [&](const VtermScreen&) {
+            const std::string text = read_file(transcript);
+            if (text.find(prompt, seen) == std::string::npos) return false;
+            seen = text.size();
+            return true;
+          },
+          timeout_ms);
+      if (asked) run.send(keys);
+      return asked;
+    };
+    ASSERT_TRUE(answer("-> Press Any Key <-", "x", kStartMs));
+    ASSERT_TRUE(answer(kPrompt + " ", "quiz\r", kStepMs));
+    ASSERT_TRUE(answer("Starting Color (Foreground)? ", "15\r", kStepMs));
+    ASSERT_TRUE(answer("Starting Color (Background)? ", "1\r", kStepMs));
+    ASSERT_TRUE(answer(kInput + " ", "@\r", kStepMs));
+    ASSERT_TRUE(answer("CORRECT? ", "y\r", kStepMs));
+    ASSERT_TRUE(answer(kInput + " ", "DONE\rq\r", kStepMs));
+    EXPECT_EQ(run.wait_exit(kStepMs), 0);
+    transcripts[windows] = read_file(transcript);
+    scripts[windows] = read_file(dir.file("QUIZ.Q-A"));
+  }
+  EXPECT_GT(transcripts[0].size(), 1000u);
+  EXPECT_EQ(transcripts[1], transcripts[0]);
+  EXPECT_EQ(scripts[0], kScriptStart + "ClearScreen\r\n");
+  EXPECT_EQ(scripts[1], scripts[0]);
+}
+
 struct BreakCase {
   const char* name;
   void (*make_break)(PtyRun&);
