@@ -22,14 +22,23 @@ wineserver -k >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine: making the tests' prefix in $WINEPREFIX"
-  # wineboot waits for the prefix to be complete; bounded all the same.
-  timeout 300 wine wineboot --init >/dev/null 2>&1
+  log="$windows_build/wine-prefix.log"
+  # wineboot waits for the prefix to be complete; bounded all the same. It
+  # may end with a complaint of its own (no 32-bit wine here) and still have
+  # made the prefix: the registry on disk, once its server has gone, decides.
+  timeout 300 wine wineboot --init </dev/null >"$log" 2>&1 || true
+  timeout 60 wineserver -w || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    cat "$log" >&2
+    echo "wine: the prefix could not be made" >&2
+    exit 1
+  fi
 fi
 wineserver -p
 # The first program started brings up wine's own services, which stay as
 # long as the server and keep the streams they were given: here none, so
 # that no test's pipe is held open after its program is gone.
-timeout 120 wine wineboot </dev/null >/dev/null 2>&1
+timeout 120 wine wineboot </dev/null >/dev/null 2>&1 || true
 
 failed=""
 step() {
