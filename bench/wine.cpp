@@ -6,6 +6,7 @@
 // figure here says how fast it is on Windows itself.
 // Usage: wine_bench VANTREL VANTREL_EXE WINE_LOADER WINE_PREFIX [RUNS]
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,21 +70,26 @@ double time_on_pty(const std::vector<std::string>& args, const std::string& empt
   const long long start = now_ns();
   pid_t pid = -1;
   const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  // Only the program (and wine's console for it) keep the pty's other side
+  // open: its end wakes the poll below at once.
+  close(slave);
   int status = 0;
+  bool exited = !spawned;
   std::string drawn;
   char buffer[65536];
   // Read while it runs: a console draws as it goes and would wait for room.
-  while (spawned && waitpid(pid, &status, WNOHANG) == 0) {
+  while (!exited) {
+    pollfd pfd{master, POLLIN, 0};
+    poll(&pfd, 1, 100);
     for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
       drawn.append(buffer, static_cast<std::size_t>(n));
-    usleep(200);
+    exited = waitpid(pid, &status, WNOHANG) == pid;
   }
   const double ms = static_cast<double>(now_ns() - start) / 1e6;
   for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
     drawn.append(buffer, static_cast<std::size_t>(n));
   posix_spawn_file_actions_destroy(&actions);
   close(master);
-  close(slave);
   if (screen) screen->feed(drawn);
   return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
