@@ -3,7 +3,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test install package docs bench fuzz compat clean
+.PHONY: all deps configure build run test install package docs bench fuzz compat clean windows test-windows
 
 all: build
 
@@ -36,9 +36,33 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package in $(BUILD)/.
-package: build
+# A Debian package in $(BUILD)/, and the Windows zip in $(WINDOWS_BUILD)/.
+package: build windows
 	@cd $(BUILD) && cpack
+	@cmake --build $(WINDOWS_BUILD) --target manual_text
+	@cd $(WINDOWS_BUILD) && cpack
+
+# The Windows build, cross-compiled with mingw-w64: a static
+# $(WINDOWS_BUILD)/vantrel.exe that needs no DLL beside it. GoogleTest's
+# sources (googletest) for its unit tests, groff for the manual as text.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEPS = cmake make g++-mingw-w64-x86-64-posix googletest groff
+windows:
+	@$(MAKE) --no-print-directory deps DEPS="$(WINDOWS_DEPS)"
+	@[ -f $(WINDOWS_BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	@cmake --build $(WINDOWS_BUILD) -j$$(nproc) --target vantrel
+
+# The Windows build's tests under wine (Debian's wine64): its unit tests,
+# the redirected process tests and transcripts against the .exe, both builds
+# on the same inputs, the console on a pty; see tests/wine/run.sh.
+WINE_DEPS = wine wine64
+test-windows: build windows
+	@$(MAKE) --no-print-directory deps DEPS="$(WINE_DEPS)"
+	@cmake --build $(WINDOWS_BUILD) -j$$(nproc)
+	@cmake -S . -B $(BUILD) -DVANTREL_WINE_TESTS=ON -DVANTREL_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) >/dev/null
+	@cmake --build $(BUILD) -j$$(nproc) --target wine_tests wine_process_tests
+	@tests/wine/run.sh $(BUILD) $(WINDOWS_BUILD) $$(sed -n 's/^project(vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # The README's pictures, taken from the real program in a terminal emulator.
 DOCS_DEPS = python3-pil fonts-dejavu-core
@@ -73,4 +97,4 @@ compat: build
 	  ./$(BUILD)/tests/compat/compat_tests $(COMPAT_FILTER)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

@@ -10,6 +10,7 @@
 #include "app/play_command.h"
 #include "app/run.h"
 #include "console/host_console.h"
+#include "platform/arguments.h"
 #include "platform/handle.h"
 #include "script/script_file.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   vantrel::app::guard_against_terminate();
   vantrel::platform::prepare_standard_streams();
   using vantrel::app::Invocation;
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args = vantrel::platform::program_arguments(argc, argv);
   switch (vantrel::app::parse_arguments(args)) {
     case Invocation::kHelp:
       std::fputs(vantrel::app::usage_text().c_str(), stdout);

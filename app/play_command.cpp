@@ -15,6 +15,7 @@
 #include "console/host_console.h"
 #include "console/reason_words.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "questionnaire/answers_file.h"
 #include "questionnaire/dos_names.h"
 #include "questionnaire/player.h"
@@ -144,6 +145,9 @@ int run_play(const std::vector<std::string>& args) {
     questionnaire::Player player(script.bytes, options, caller_console, answers);
     stopped = player.run() == questionnaire::ScriptEnd::kStopped;
   });
+  // Every answer is on disk as soon as it is given: an end that a console's
+  // close, logoff or shutdown holds may go on.
+  platform::run_ended();
   // A key is awaited below what the script left on the screen.
   show_end(c, end, std::nullopt, true);
   unguard();

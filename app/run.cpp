@@ -14,6 +14,7 @@
 #include "platform/handle.h"
 #include "platform/io.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 
 namespace vantrel::app {
 
@@ -146,6 +147,9 @@ int run_and_end(console::HostConsole& c, script::ScriptFile& script) {
   // The script first, before anything more is written to a terminal that
   // may never take it: every confirmed line reaches the disk.
   const script::FileResult closed = script.close_all();
+  // A console's close, logoff or shutdown waits for this before it ends the
+  // process.
+  platform::run_ended();
   show_end(c, end, closed, false);
   script.set_console_sink(nullptr);
   return 0;

@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
-TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo plain_copy"
+TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo plain_copy wine_bench"
 
 # Debian packages: the build, the emulator, the ncurses reference, callgrind,
 # strace for the system calls per key.
@@ -46,6 +46,23 @@ step startup "$TOOL/startup" "$VANTREL"
 step type_ahead "$TOOL/type_ahead" "$VANTREL"
 step check_script "$TOOL/check_script" "$VANTREL"
 step key_latency "$TOOL/key_latency" "$VANTREL" "$TOOL/raw_echo"
+
+# The Windows build under wine, in the wine tests' own prefix, with one
+# wineserver kept up for all its runs and stopped after them.
+if make -C "$ROOT" --no-print-directory windows >"$BUILD/bench-windows.log" 2>&1 &&
+  make -C "$ROOT" --no-print-directory deps DEPS="wine wine64" >>"$BUILD/bench-windows.log" 2>&1; then
+  export WINEPREFIX="$ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wineserver -k >/dev/null 2>&1 || true
+  [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wine wineboot --init </dev/null >/dev/null 2>&1
+  wineserver -p
+  timeout 120 wine wineboot </dev/null >/dev/null 2>&1
+  step wine_bench "$TOOL/wine_bench" "$VANTREL" "$ROOT/build-windows/vantrel.exe" \
+    "$(command -v /usr/lib/wine/wine64 || command -v wine)" "$WINEPREFIX"
+  wineserver -k >/dev/null 2>&1 || true
+else
+  cat "$BUILD/bench-windows.log"
+  failed="$failed wine_bench"
+fi
 
 echo
 echo "Summary ($(date -u +%Y-%m-%d), $(nproc) CPUs; frames per session in $TOOL/session-bytes.csv)"

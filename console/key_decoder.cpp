@@ -42,6 +42,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace vantrel::console {
 namespace {
@@ -65,90 +66,19 @@ constexpr int kMaxParams = 3;
 constexpr int kParamLimit = 10000;
 constexpr int kX10ReportBytes = 3;
 
-constexpr std::uint8_t kNoCode = 0;
+using namespace pc_keys;
 
-// A cursor, editing or function key with its PC scan codes; kNoCode where
-// the PC keyboard has no code for the combination.
-struct ExtendedKey {
-  std::uint8_t plain;
-  std::uint8_t shift = kNoCode;
-  std::uint8_t ctrl = kNoCode;
-  std::uint8_t alt = kNoCode;
-};
-
-constexpr ExtendedKey kUpKey{scan::kUp, kNoCode, scan::kCtrlUp, scan::kAltUp};
-constexpr ExtendedKey kDownKey{scan::kDown, kNoCode, scan::kCtrlDown, scan::kAltDown};
-constexpr ExtendedKey kLeftKey{scan::kLeft, kNoCode, scan::kCtrlLeft, scan::kAltLeft};
-constexpr ExtendedKey kRightKey{scan::kRight, kNoCode, scan::kCtrlRight, scan::kAltRight};
-constexpr ExtendedKey kHomeKey{scan::kHome, kNoCode, scan::kCtrlHome, scan::kAltHome};
-constexpr ExtendedKey kEndKey{scan::kEnd, kNoCode, scan::kCtrlEnd, scan::kAltEnd};
-constexpr ExtendedKey kPgUpKey{scan::kPgUp, kNoCode, scan::kCtrlPgUp, scan::kAltPgUp};
-constexpr ExtendedKey kPgDnKey{scan::kPgDn, kNoCode, scan::kCtrlPgDn, scan::kAltPgDn};
-constexpr ExtendedKey kInsKey{scan::kIns, kNoCode, scan::kCtrlIns, scan::kAltIns};
-constexpr ExtendedKey kDelKey{scan::kDel, kNoCode, scan::kCtrlDel, scan::kAltDel};
-constexpr ExtendedKey kShiftTabKey{scan::kShiftTab};
-
-// F1 to F12.
-constexpr ExtendedKey function_key(int n) {
-  if (n == 11) return {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
-  if (n == 12) return {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
-  const auto offset = static_cast<std::uint8_t>(n - 1);
-  return {static_cast<std::uint8_t>(scan::kF1 + offset),
-          static_cast<std::uint8_t>(scan::kShiftF1 + offset),
-          static_cast<std::uint8_t>(scan::kCtrlF1 + offset),
-          static_cast<std::uint8_t>(scan::kAltF1 + offset)};
-}
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
-
-Modifiers operator|(Modifiers a, Modifiers b) {
-  return {a.shift || b.shift, a.alt || b.alt, a.ctrl || b.ctrl};
-}
-
-constexpr Modifiers kNoModifiers{};
-constexpr Modifiers kShift{.shift = true};
-constexpr Modifiers kAlt{.alt = true};
-constexpr Modifiers kCtrl{.ctrl = true};
-constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
-
-// The xterm modifier parameter: 1 plus a bit set of Shift 1, Alt 2, Ctrl 4,
-// Meta 8. Meta is taken as Alt; higher bits (lock keys) are ignored.
-Modifiers xterm_modifiers(int param) {
-  if (param <= 1) return kNoModifiers;
-  const int bits = param - 1;
-  return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8)) != 0, .ctrl = (bits & 4) != 0};
-}
-
-// The PC has codes for few combinations: Ctrl wins over Alt over Shift, and
-// a combination without a code gives the plain key.
 KeyEvent press(const ExtendedKey& key, Modifiers mods) {
-  std::uint8_t code = key.plain;
-  if (mods.ctrl && key.ctrl != kNoCode) {
-    code = key.ctrl;
-  } else if (mods.alt && key.alt != kNoCode) {
-    code = key.alt;
-  } else if (mods.shift && key.shift != kNoCode) {
-    code = key.shift;
-  }
-  return KeyEvent{Key::scan(code)};
+  return KeyEvent{pc_key(key, mods)};
 }
 
 KeyEvent character(std::uint8_t c) {
   return KeyEvent{Key::character(c)};
 }
 
-// A character that came as text: never a control key.
 std::optional<KeyEvent> text_character(char32_t c) {
-  // C1 controls are no text.
-  if (c >= 0x80 && c < 0xa0) return std::nullopt;
-  const std::optional<std::uint8_t> byte = cp437_from_unicode(c);
-  if (!byte) return KeyEvent{Key::glyph(0)};
-  if (*byte < 0x20) return KeyEvent{Key::glyph(*byte)};
-  return character(*byte);
+  if (const std::optional<Key> key = text_key(c)) return KeyEvent{*key};
+  return std::nullopt;
 }
 
 constexpr KeyEvent kBreakEvent{.key = {}, .is_break = true};
@@ -387,18 +317,9 @@ std::optional<KeyEvent> decode_ss3(std::string_view param_text, char final, Modi
   }
 }
 
-// ESC and a printable character: Alt with a letter, a digit, minus or
-// equals; the PC has no code for Alt with anything else.
+// ESC and a printable character: Alt with it, where the PC has a code.
 std::optional<KeyEvent> alt_character(char c) {
-  if (const std::uint8_t letter = alt_letter_scan(c); letter != kNoCode) {
-    return KeyEvent{Key::scan(letter)};
-  }
-  // The digit row runs 1 to 9, then 0.
-  if (c >= '1' && c <= '9')
-    return KeyEvent{Key::scan(static_cast<std::uint8_t>(scan::kAlt1 + (c - '1')))};
-  if (c == '0') return KeyEvent{Key::scan(static_cast<std::uint8_t>(scan::kAlt1 + 9))};
-  if (c == '-') return KeyEvent{Key::scan(scan::kAltMinus)};
-  if (c == '=') return KeyEvent{Key::scan(scan::kAltEquals)};
+  if (const std::optional<Key> key = alt_key(c)) return KeyEvent{*key};
   return std::nullopt;
 }
 
@@ -467,6 +388,15 @@ char32_t utf8_decode(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<Key> text_key(char32_t c) {
+  // C1 controls are no text.
+  if (c >= 0x80 && c < 0xa0) return std::nullopt;
+  const std::optional<std::uint8_t> byte = cp437_from_unicode(c);
+  if (!byte) return Key::glyph(0);
+  if (*byte < 0x20) return Key::glyph(*byte);
+  return Key::character(*byte);
+}
 
 KeyDecoder::KeyDecoder(Options options) : options_(options) {}
 

@@ -39,6 +39,11 @@ struct TerminalKey {
   Key key;
 };
 
+// The key of a character that came as text, typed or pasted: never a
+// control key (a code page 437 byte below 32 is a glyph key, a character the
+// code page lacks is glyph 0); nothing for a C1 control.
+std::optional<Key> text_key(char32_t c);
+
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence.

@@ -3,6 +3,7 @@
 // turns it into the program's own words.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,35 @@
 #include "platform/handle.h"
 
 namespace vantrel::platform {
+
+// Two conditions that <cerrno> names on Linux only: a drive without its
+// medium, and a medium that cannot be read. Where the names are missing the
+// host side reports them with values of its own, above every errno.
+#ifdef ENOMEDIUM
+inline constexpr int kErrorNoMedium = ENOMEDIUM;
+#else
+inline constexpr int kErrorNoMedium = 1000;
+#endif
+#ifdef EMEDIUMTYPE
+inline constexpr int kErrorBadMedium = EMEDIUMTYPE;
+#else
+inline constexpr int kErrorBadMedium = 1001;
+#endif
+
+// How the host names files, for the name check.
+struct HostNaming {
+  // The drive letters the host has, bit 0 for A:; none on a host of one
+  // file tree, where the current directory has no drive either.
+  std::uint32_t drives = 0;
+  // Whether a last part such as CON, NUL or LPT1.TXT names a device in
+  // every directory.
+  bool device_names = false;
+};
+HostNaming host_naming();
+
+// The current directory, absolute, its parts separated by "/" (after the
+// drive and its colon where the host has drives), in UTF-8; 0 or the errno.
+int current_directory(std::string& path);
 
 struct OpenedFile {
   Handle handle = kNoHandle;

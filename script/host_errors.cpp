@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/files.h"
+
 namespace vantrel::script {
 namespace {
 
@@ -67,14 +69,11 @@ constexpr ErrnoRow kRows[] = {
     {ENODEV, Failure::kDeviceUnavailable, kAccess, kIo, kAccess, Failure::kDeviceUnavailable},
     {ETIMEDOUT, kTooMany, kAccess, Failure::kDeviceTimeout, kAccess, kAccess},
     {EIO, kIo, kIo, kIo, kIo, kIo},
-#ifdef ENOMEDIUM
-    {ENOMEDIUM, Failure::kDiskNotReady, Failure::kDiskNotReady, Failure::kDiskNotReady,
-     Failure::kDiskNotReady, Failure::kDiskNotReady},
-#endif
-#ifdef EMEDIUMTYPE
-    {EMEDIUMTYPE, Failure::kDiskMediaError, Failure::kDiskMediaError, Failure::kDiskMediaError,
-     Failure::kDiskMediaError, Failure::kDiskMediaError},
-#endif
+    // A drive without its medium; a medium that cannot be read.
+    {platform::kErrorNoMedium, Failure::kDiskNotReady, Failure::kDiskNotReady,
+     Failure::kDiskNotReady, Failure::kDiskNotReady, Failure::kDiskNotReady},
+    {platform::kErrorBadMedium, Failure::kDiskMediaError, Failure::kDiskMediaError,
+     Failure::kDiskMediaError, Failure::kDiskMediaError, Failure::kDiskMediaError},
 };
 
 Failure pick(const ErrnoRow& row, HostOp op) {

@@ -97,9 +97,28 @@ NameCheck refuse(Failure failure) {
   return NameCheck{failure, NameTarget::kHostPath, {}};
 }
 
+// What a file name stands for on a host that sets device names aside.
+enum class DeviceName : std::uint8_t { kNone, kConsole, kNull, kRefused };
+
+DeviceName device_name(std::string_view file) {
+  const std::string_view base = file.substr(0, file.find('.'));
+  if (base == "CON") return DeviceName::kConsole;
+  if (base == "NUL") return DeviceName::kNull;
+  if (base == "PRN" || base == "AUX") return DeviceName::kRefused;
+  const bool numbered = base.size() == 4 &&
+                        (base.substr(0, 3) == "COM" || base.substr(0, 3) == "LPT") &&
+                        base[3] >= '1' && base[3] <= '9';
+  return numbered ? DeviceName::kRefused : DeviceName::kNone;
+}
+
+bool has_drive(std::uint32_t drives, char letter) {
+  return (drives >> (letter - 'A') & 1u) != 0;
+}
+
 }  // namespace
 
-NameCheck check_name(std::string_view name, NameUse use, std::string_view cwd) {
+NameCheck check_name(std::string_view name, NameUse use, std::string_view cwd,
+                     platform::HostNaming naming) {
   if (use == NameUse::kCreate) {
     if (const DeviceWord* device = find_device(name)) {
       if (!device->is_screen) return refuse(Failure::kDeviceUnavailable);
@@ -129,15 +148,26 @@ NameCheck check_name(std::string_view name, NameUse use, std::string_view cwd) {
   if (file == "." || file == "..") return refuse(Failure::kBadFileName);
   for (char& c : file) c = upper(c);
 
-  const bool drive_missing = drive && *drive != kHostDrive;
+  // The host's drives, or the one drive that stands for its one file tree.
+  const bool drive_letters = naming.drives != 0;
+  char current = kHostDrive;
+  std::string_view cwd_path = cwd;
+  if (drive_letters && cwd.size() >= kDriveText.size() && is_letter(cwd[0]) && cwd[1] == ':') {
+    current = upper(cwd[0]);
+    cwd_path.remove_prefix(kDriveText.size());
+  }
+  const char target = drive.value_or(current);
+  const bool drive_missing =
+      drive_letters ? !has_drive(naming.drives, target) : drive && *drive != kHostDrive;
   if (drive_missing && !absolute) return refuse(Failure::kDeviceUnavailable);
 
   std::vector<std::string> resolved;
-  if (!absolute) {
-    for (std::string_view part : split(cwd, is_host_separator)) {
+  if (!absolute && target == current) {
+    for (std::string_view part : split(cwd_path, is_host_separator)) {
       if (!part.empty()) resolved.emplace_back(part);
     }
   }
+  const DeviceName device = naming.device_names ? device_name(file) : DeviceName::kNone;
   for (std::string& part : parts) {
     if (part == "..") {
       if (!resolved.empty()) resolved.pop_back();
@@ -146,11 +176,26 @@ NameCheck check_name(std::string_view name, NameUse use, std::string_view cwd) {
     }
   }
   std::string path;
+  if (drive_letters) path = {target, ':'};
   for (const std::string& part : resolved) path.append("/").append(part);
 
-  if (kDriveText.size() + path.size() > kMaxPathLength) return refuse(Failure::kBadFileName);
+  const std::size_t length = drive_letters ? path.size() : kDriveText.size() + path.size();
+  if (length > kMaxPathLength) return refuse(Failure::kBadFileName);
   if (drive_missing) {
     return refuse(use == NameUse::kCreate ? Failure::kPathNotFound : Failure::kFileNotFound);
+  }
+  switch (device) {
+    case DeviceName::kNone:
+      break;
+    case DeviceName::kConsole:
+      if (use == NameUse::kDelete) return refuse(Failure::kFileNotFound);
+      return NameCheck{std::nullopt, NameTarget::kConsole, {}};
+    case DeviceName::kNull:
+      if (use == NameUse::kDelete) return refuse(Failure::kFileNotFound);
+      return NameCheck{std::nullopt, NameTarget::kHostPath, std::string(kNullDevicePath)};
+    case DeviceName::kRefused:
+      if (use == NameUse::kDelete) return refuse(Failure::kFileNotFound);
+      return refuse(Failure::kDeviceUnavailable);
   }
   return NameCheck{std::nullopt, NameTarget::kHostPath, std::move(path)};
 }

@@ -33,6 +33,19 @@
 //   the host's serial and printer nodes, where they exist at all, rarely
 //   lead to the device a user means, and a script sent to a line with
 //   nothing attached is lost without a word, so the name is refused at once.
+//
+// On a host with drive letters (HostNaming::drives, Windows):
+// - Drives. The drives the host has exist, the others do not (with the same
+//   failures as above); the current directory's drive is the current drive.
+//   A relative path on another drive starts at that drive's root (the host
+//   keeps a current directory per drive only for its shell). The host path
+//   is the drive, its colon and the absolute path: "D:/SCRIPTS/X.Q-A".
+// - Device names (HostNaming::device_names), checked last, on the file name
+//   only, whatever follows its dot: CON is the program's own screen, as
+//   CONS: is; NUL is the host's null device; PRN, AUX, COM1 to COM9 and LPT1
+//   to LPT9 give "Device unavailable", as the device words of printers and
+//   serial lines do. No file can have such a name: at Delete they give
+//   "File not found".
 #pragma once
 
 #include <cstdint>
@@ -41,6 +54,7 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "platform/files.h"
 
 namespace vantrel::script {
 
@@ -60,7 +74,12 @@ struct NameCheck {
   std::string host_path;  // absolute, '/'-separated; empty unless kHostPath
 };
 
-// Checks `name` for `use`; `cwd` is the host's current directory (absolute).
-NameCheck check_name(std::string_view name, NameUse use, std::string_view cwd);
+// Checks `name` for `use`; `cwd` is the host's current directory (absolute,
+// with its drive where the host has drives).
+NameCheck check_name(std::string_view name, NameUse use, std::string_view cwd,
+                     platform::HostNaming naming = {});
+
+// The path the host opens for its null device, on a host of device names.
+inline constexpr std::string_view kNullDevicePath = "//./NUL";
 
 }  // namespace vantrel::script

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/files.h"
 #include "script/host_errors.h"
@@ -37,9 +36,8 @@ FileResult write_all(platform::Handle fd, std::string_view text, HostOp op) {
 }
 
 FileResult current_directory(HostOp op, std::string& cwd) {
-  std::error_code error;
-  cwd = std::filesystem::current_path(error).string();
-  if (error) return failure_for_errno(op, error.value());
+  if (const int error = platform::current_directory(cwd); error != 0)
+    return failure_for_errno(op, error);
   return std::nullopt;
 }
 
@@ -61,7 +59,7 @@ FileResult ScriptFile::create(std::string_view name) {
   if (is_open()) return Failure::kIllegalFunctionCall;
   std::string cwd;
   if (FileResult failure = current_directory(HostOp::kCreate, cwd)) return failure;
-  const NameCheck checked = check_name(name, NameUse::kCreate, cwd);
+  const NameCheck checked = check_name(name, NameUse::kCreate, cwd, platform::host_naming());
   if (checked.failure) return checked.failure;
   if (checked.target == NameTarget::kConsole) {
     if (!console_sink_) return Failure::kDeviceUnavailable;
@@ -178,7 +176,7 @@ FileResult ScriptFile::close_all() {
 FileResult ScriptFile::remove(std::string_view name) {
   std::string cwd;
   if (FileResult failure = current_directory(HostOp::kDelete, cwd)) return failure;
-  const NameCheck checked = check_name(name, NameUse::kDelete, cwd);
+  const NameCheck checked = check_name(name, NameUse::kDelete, cwd, platform::host_naming());
   if (checked.failure) return checked.failure;
   platform::NameStatus status;
   if (const int error = platform::name_status(checked.host_path, status); error != 0)

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace vantrel::platform {
 
@@ -26,6 +28,18 @@ OpenedFile failed(int error) {
 }
 
 }  // namespace
+
+// One file tree without drives, and no names set aside for devices: a
+// device is a node of its own, such as /dev/null.
+HostNaming host_naming() {
+  return HostNaming{};
+}
+
+int current_directory(std::string& path) {
+  std::error_code error;
+  path = std::filesystem::current_path(error).string();
+  return error ? error.value() : 0;
+}
 
 OpenedFile open_for_writing(const std::string& path) {
   // Non-blocking only for the open itself, so that a FIFO without a reader

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace vantrel::script {
 namespace {
 
@@ -38,10 +40,14 @@ TEST(HostErrors, EachErrnoMeansTheFailureOfItsOperation) {
       {ENOSPC, HostOp::kWrite, Failure::kDiskFull},
       {ENOSPC, HostOp::kClose, Failure::kDiskFull},
       {ENOSPC, HostOp::kDeviceWrite, Failure::kDiskFull},
+#ifdef EDQUOT  // a host without quotas has no such code
       {EDQUOT, HostOp::kWrite, Failure::kDiskFull},
+#endif
       {EFBIG, HostOp::kWrite, Failure::kDiskFull},
       {ENOSPC, HostOp::kCreate, Failure::kTooManyFiles},  // no new directory entry
+#ifdef EDQUOT
       {EDQUOT, HostOp::kCreate, Failure::kTooManyFiles},
+#endif
       // Write-protected medium, on every access.
       {EROFS, HostOp::kCreate, Failure::kPermissionDenied},
       {EROFS, HostOp::kWrite, Failure::kPermissionDenied},
@@ -82,12 +88,9 @@ TEST(HostErrors, EachErrnoMeansTheFailureOfItsOperation) {
       {EIO, HostOp::kWrite, Failure::kDeviceIoError},
       {EIO, HostOp::kClose, Failure::kDeviceIoError},
       {EIO, HostOp::kDeviceWrite, Failure::kDeviceIoError},
-#ifdef ENOMEDIUM
-      {ENOMEDIUM, HostOp::kCreate, Failure::kDiskNotReady},
-#endif
-#ifdef EMEDIUMTYPE
-      {EMEDIUMTYPE, HostOp::kWrite, Failure::kDiskMediaError},
-#endif
+      // ENOMEDIUM and EMEDIUMTYPE, or the values of a host without them.
+      {platform::kErrorNoMedium, HostOp::kCreate, Failure::kDiskNotReady},
+      {platform::kErrorBadMedium, HostOp::kWrite, Failure::kDiskMediaError},
       // Anything else: a refusal of the open, of the write or close, of the
       // device, of the delete.
       {ENOMEM, HostOp::kCreate, Failure::kTooManyFiles},

@@ -17,9 +17,10 @@ struct Case {
   std::string name;
   NameUse use;
   std::string cwd;
-  std::optional<Failure> failure;  // expected refusal, or
-  NameTarget target;               // expected target and
-  std::string path;                // host path when accepted
+  std::optional<Failure> failure;    // expected refusal, or
+  NameTarget target;                 // expected target and
+  std::string path;                  // host path when accepted
+  platform::HostNaming naming = {};  // a POSIX host unless set
 };
 
 Case accepts(const char* label, std::string name, std::string path, NameUse use = NameUse::kCreate,
@@ -45,7 +46,7 @@ Case refuses(const char* label, std::string name, Failure failure, NameUse use =
 
 void expect_case(const Case& c) {
   SCOPED_TRACE(std::string(c.label) + ": \"" + c.name + "\"");
-  const NameCheck checked = check_name(c.name, c.use, c.cwd);
+  const NameCheck checked = check_name(c.name, c.use, c.cwd, c.naming);
   if (c.failure) {
     ASSERT_TRUE(checked.failure.has_value()) << "accepted as " << checked.host_path;
     EXPECT_EQ(static_cast<int>(*checked.failure), static_cast<int>(*c.failure));
@@ -187,6 +188,76 @@ TEST(NameCheck, CompletePathOfAtMost129CharactersCountingDriveAndCwd) {
       accepts("counted after dot dot", "../x.Q-A", "/X.Q-A", NameUse::kCreate, too_long),
       refuses("typed part too long", std::string(130, 'p') + "/x.Q-A", Failure::kBadFileName,
               NameUse::kCreate, "/"),
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+// A Windows host: drives C: and D:, names set aside for devices.
+constexpr platform::HostNaming kDriveHost{(1u << ('C' - 'A')) | (1u << ('D' - 'A')), true};
+constexpr std::string_view kDriveCwd = "C:/Users/op";
+
+Case on_drives(Case c) {
+  if (c.cwd == kCwd) c.cwd = std::string(kDriveCwd);
+  c.naming = kDriveHost;
+  return c;
+}
+
+TEST(NameCheck, HostWithDriveLetters) {
+  const Case cases[] = {
+      on_drives(accepts("relative on the current drive", "survey.Q-A", "C:/Users/op/SURVEY.Q-A")),
+      on_drives(accepts("current drive named", "c:x.Q-A", "C:/Users/op/X.Q-A")),
+      on_drives(accepts("absolute on the current drive", "\\x.Q-A", "C:/X.Q-A")),
+      on_drives(accepts("dot dot through the cwd", "..\\..\\..\\x.Q-A", "C:/X.Q-A")),
+      on_drives(accepts("another drive, absolute", "D:\\work\\x.Q-A", "D:/work/X.Q-A")),
+      on_drives(accepts("another drive, relative: from its root", "d:x.Q-A", "D:/X.Q-A")),
+      on_drives(
+          accepts("cwd on the other drive", "x.Q-A", "D:/data/X.Q-A", NameUse::kCreate, "D:/data")),
+      on_drives(
+          accepts("back to the first drive", "C:x.Q-A", "C:/X.Q-A", NameUse::kCreate, "D:/data")),
+      on_drives(accepts("at delete", "d:\\x.Q-A", "D:/X.Q-A", NameUse::kDelete)),
+      on_drives(refuses("missing drive, relative", "E:x.Q-A", Failure::kDeviceUnavailable)),
+      on_drives(refuses("missing drive, absolute", "e:\\x.Q-A", Failure::kPathNotFound)),
+      on_drives(refuses("missing drive, absolute, delete", "E:/x.Q-A", Failure::kFileNotFound,
+                        NameUse::kDelete)),
+      on_drives(refuses("A: is missing here too", "A:x.Q-A", Failure::kDeviceUnavailable)),
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(NameCheck, CompletePathOnADriveHostCountsItsOwnDrive) {
+  // "C:" + directory + "/X.Q-A": 129 with a directory of 121 characters.
+  const std::string fits = "C:/" + std::string(120, 'd');
+  const std::string too_long = "C:/" + std::string(121, 'd');
+  const Case cases[] = {
+      on_drives(accepts("exactly 129", "x.Q-A", fits + "/X.Q-A", NameUse::kCreate, fits)),
+      on_drives(refuses("130", "x.Q-A", Failure::kBadFileName, NameUse::kCreate, too_long)),
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(NameCheck, DeviceNamesOnAHostThatSetsThemAside) {
+  Case console_name = on_drives(screen("console", "con.Q-A"));
+  Case console_bare = on_drives(screen("console without an extension", "CON"));
+  Case console_in_directory = on_drives(screen("console in a directory", "sub\\Con.x"));
+  const Case cases[] = {
+      console_name,
+      console_bare,
+      console_in_directory,
+      on_drives(accepts("null device", "nul.Q-A", std::string(kNullDevicePath))),
+      on_drives(refuses("printer", "prn.Q-A", Failure::kDeviceUnavailable)),
+      on_drives(refuses("auxiliary line", "AUX.Q-A", Failure::kDeviceUnavailable)),
+      on_drives(refuses("first serial line", "com1.Q-A", Failure::kDeviceUnavailable)),
+      on_drives(refuses("ninth serial line", "COM9.Q-A", Failure::kDeviceUnavailable)),
+      on_drives(refuses("first printer", "lpt1.Q-A", Failure::kDeviceUnavailable)),
+      on_drives(refuses("ninth printer", "Lpt9", Failure::kDeviceUnavailable)),
+      on_drives(accepts("no serial line 0", "com0.Q-A", "C:/Users/op/COM0.Q-A")),
+      on_drives(accepts("no printer 10", "lpt10.Q-A", "C:/Users/op/LPT10.Q-A")),
+      on_drives(accepts("a longer name", "console.Q-A", "C:/Users/op/CONSOLE.Q-A")),
+      on_drives(accepts("a directory of that name", "con\\x.Q-A", "C:/Users/op/con/X.Q-A")),
+      on_drives(refuses("console at delete", "con.Q-A", Failure::kFileNotFound, NameUse::kDelete)),
+      on_drives(refuses("printer at delete", "LPT1.Q-A", Failure::kFileNotFound, NameUse::kDelete)),
+      on_drives(refuses("a missing drive first", "E:\\nul.Q-A", Failure::kPathNotFound)),
+      accepts("an ordinary name on a POSIX host", "con.Q-A", "/home/op/CON.Q-A"),
   };
   for (const Case& c : cases) expect_case(c);
 }
