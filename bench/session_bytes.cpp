@@ -272,7 +272,7 @@ int run(const std::string& frames_path, const std::string& per_frame_path) {
       "drawing does not show, and the frames that come below the bound:\n",
       frames.size(), sum(pty), terms[0].ncurses.version.c_str());
   std::printf("  %-16s %9s %9s %9s %9s %10s %10s %9s %9s\n", "terminal", "program", "ncurses",
-              "bound", "+hide/show", "program/b", "ncurses/b", "misdrawn", "below");
+              "bound", "+hide/show", "prog/b+hs", "ncurses/b", "misdrawn", "below");
   bool all_drawn = references_misdrawn == 0;
   std::size_t below_total = 0;
   std::vector<std::size_t> below(terms.size());
@@ -292,9 +292,11 @@ int run(const std::string& frames_path, const std::string& per_frame_path) {
     all_drawn = all_drawn && t.program_misdrawn == 0 && t.ncurses_misdrawn == 0;
   }
   std::printf(
-      "  (the %s and ncurses program/ncurses: frames misdrawn; ncurses' set-up and its\n"
-      "  first refresh of the empty screen, not counted: %zu B for xterm-256color)\n",
-      "program", terms[0].ncurses.setup.size());
+      "  (misdrawn: the program's / ncurses' frames the emulator does not show; below: frames\n"
+      "  of either under the bare bound, or of the program under the bound with hide/show;\n"
+      "  ncurses' set-up and its first refresh of the empty screen are not counted: %zu B\n"
+      "  for xterm-256color)\n",
+      terms[0].ncurses.setup.size());
   std::printf(
       "xterm-256color's references: naive full repaint %zu B, writing changed cells or\n"
       "a clear and then cells %zu B, changed cells only %zu B (misdrawn %zu)\n",

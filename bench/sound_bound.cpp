@@ -22,7 +22,7 @@ bool is_blank(const FrameCell& c) {
 }
 
 int glyph_bytes(const FrameCell& c) {
-  return c.ch < 0x80 ? 1 : c.ch < 0x800 ? 2 : 3;  // UTF-8; the frames hold no more
+  return c.ch < 0x80 ? 1 : c.ch < 0x800 ? 2 : c.ch < 0x10000 ? 3 : 4;  // UTF-8
 }
 
 // Cells one REP can write: one glyph in one colour; blanks by their
@@ -114,6 +114,10 @@ void FrameCount::shares(int r) {
     double least = bytes;
     for (int k = 1; k <= end - col; ++k)
       least = std::min(least, static_cast<double>(run_cost(k, bytes)) / k);
+    // A run that a REP carries on from column 80 of the row above may cost
+    // nothing more (xterm's REP wraps as the glyphs would; libvterm's stops
+    // at the row's end).
+    if (c_.rep && col == 1 && r > 1 && repeats(now(r - 1, kFrameCols), now(r, 1))) least = 0;
     for (int x = col; x < end; ++x) share_[r][x] = least;
     col = end;
   }
