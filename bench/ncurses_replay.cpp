@@ -14,12 +14,6 @@ namespace vantrel::bench {
 
 namespace {
 
-// One colour pair for each of the 16 foregrounds on the 8 backgrounds; pair 0
-// stays ncurses' own.
-short pair_of(int fg, int bg) {
-  return static_cast<short>(1 + fg + 16 * bg);
-}
-
 // Reads what the pipe holds: all ncurses has written, since it writes
 // before refresh() and friends return.
 std::string drain(int fd) {
@@ -34,7 +28,7 @@ std::string drain(int fd) {
 
 }  // namespace
 
-bool ncurses_replay(const std::vector<Frame>& frames, NcursesBytes& out) {
+bool ncurses_replay(const std::vector<Frame>& frames, const char* term, NcursesBytes& out) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -47,7 +41,7 @@ bool ncurses_replay(const std::vector<Frame>& frames, NcursesBytes& out) {
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
   if (!std::setlocale(LC_ALL, "C.UTF-8")) return false;
-  SCREEN* screen = newterm("xterm-256color", to_terminal, from_terminal);
+  SCREEN* screen = newterm(term, to_terminal, from_terminal);
   if (!screen) return false;
   set_term(screen);
   out.version = curses_version();
@@ -56,8 +50,20 @@ bool ncurses_replay(const std::vector<Frame>& frames, NcursesBytes& out) {
   // Pair 0 in the terminal's own colours: the reset ncurses sends after each
   // update is then the shortest it can be.
   use_default_colors();
-  for (short bg = 0; bg < 8; ++bg)
-    for (short fg = 0; fg < 16; ++fg) init_pair(pair_of(fg, bg), fg, bg);
+  // A pair for each foreground and background the frames have, made at the
+  // start (an entry of 8 colours has 64 pairs: not one for each of 16 on 8).
+  const bool bold_is_bright = COLORS < 16;
+  short pairs[16][8] = {};
+  short next_pair = 1;
+  for (const Frame& f : frames)
+    for (const FrameCell& cell : f.cells) {
+      const int fg = bold_is_bright ? cell.fg & 7 : cell.fg;
+      short& pair = pairs[fg][cell.bg & 7];
+      if (pair != 0) continue;
+      if (next_pair >= COLOR_PAIRS) return false;
+      pair = next_pair++;
+      init_pair(pair, static_cast<short>(fg), static_cast<short>(cell.bg & 7));
+    }
   // The first refresh switches to the alternate screen, sets the modes and
   // clears: set-up that a program pays once, left out of the count.
   refresh();
@@ -71,8 +77,10 @@ bool ncurses_replay(const std::vector<Frame>& frames, NcursesBytes& out) {
       for (int c = 1; c <= kFrameCols; ++c) {
         const FrameCell& cell = f.at(r, c);
         const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
-        setcchar(&row[c - 1], text, cell.blink ? A_BLINK : A_NORMAL, pair_of(cell.fg, cell.bg),
-                 nullptr);
+        attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
+        if (bold_is_bright && cell.fg >= 8) attrs |= A_BOLD;
+        const int fg = bold_is_bright ? cell.fg & 7 : cell.fg;
+        setcchar(&row[c - 1], text, attrs, pairs[fg][cell.bg & 7], nullptr);
       }
       // Whole rows, which neither move the cursor nor wrap at the last cell.
       mvadd_wchnstr(r - 1, 0, row, kFrameCols);

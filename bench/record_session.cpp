@@ -54,12 +54,14 @@ const Screen kSession[] = {
 };
 
 // The Enter frames that are figures of their own: the menu drawn again
-// after the colours or a command's confirmation, and after "!".
+// after the colours or a command's confirmation, an unrecognised answer
+// asked again, and the menu after "!".
 // last: the answer is the step's last (equal answers are not told apart by
 // their text).
 std::string enter_label(const Screen& step, const char* answer, bool last) {
   const bool to_menu = &step >= &kSession[1] && &step <= &kSession[15];
   if (to_menu && last) return "enter@menu";
+  if (&step == &kSession[16]) return "enter@unrecognised";
   if (std::string_view(answer) == "!") return "enter@redraw";
   return "enter";
 }

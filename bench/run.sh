@@ -8,9 +8,10 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
 TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo plain_copy wine_bench"
 
-# Debian packages: the build, the emulator, the ncurses reference, callgrind,
+# Debian packages: the build, the emulator, the ncurses reference and the
+# terminfo entries it and the bounds read (st-256color is in ncurses-term), callgrind,
 # strace for the system calls per key.
-DEPS="cmake g++ make pkg-config libvterm-dev libncurses-dev valgrind strace"
+DEPS="cmake g++ make pkg-config libvterm-dev libncurses-dev ncurses-term valgrind strace"
 missing=$(for p in $DEPS; do dpkg -s "$p" >/dev/null 2>&1 || echo "$p"; done)
 if [ -n "$missing" ]; then
   echo "Installing:" $missing

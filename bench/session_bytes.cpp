@@ -1,8 +1,11 @@
-// Bytes sent to the terminal over a recorded session: what Vantrel really
-// sent on the pty, Vantrel's renderer replaying the frames for three
-// terminals, ncurses, a naive full repaint, two ways of writing changed
-// cells, and the bounds with and without REP. Every replayed drawing is
-// played into an emulator, which must show each frame.
+// Bytes sent to the terminal over a recorded session, for four terminals:
+// what Vantrel really sent on the pty (xterm-256color), Vantrel's renderer
+// replaying the frames with each terminal's traits, ncurses with each
+// terminal's entry, and the bound no drawing can beat on that terminal, bare
+// and with the hide/show the program does on purpose; for xterm-256color
+// also a naive full repaint and two ways of writing changed cells. Every
+// drawing is played into an emulator, which must show each frame, and no
+// frame of the program or of ncurses may come below its bound.
 // Usage: session_bytes FRAMES_FILE [PER_FRAME_CSV]
 #include <algorithm>
 #include <cstdio>
@@ -11,13 +14,14 @@
 #include <vector>
 
 #include "bench/changed_cells.h"
+#include "bench/entry_costs.h"
 #include "bench/frame.h"
 #include "bench/frame_screen.h"
-#include "bench/moved_rows_bound.h"
 #include "bench/naive_repaint.h"
 #include "bench/ncurses_replay.h"
 #include "bench/report.h"
 #include "bench/snapshot.h"
+#include "bench/sound_bound.h"
 #include "console/renderer.h"
 #include "console/terminal_traits.h"
 #include "console/terminfo.h"
@@ -28,86 +32,27 @@ namespace {
 
 using Counts = std::vector<std::size_t>;
 
-// The terminals the renderer replays the frames for, with the traits their
-// terminfo entries give: REP and bce, bce alone, neither.
-struct ReplayTerminal {
+// The terminals, with the goal for the session against the bound with
+// hide/show: REP, bce alone, bce alone, neither (GNU screen).
+struct Terminal {
   const char* term;
-  bool rep;  // what the entry is expected to say, when it cannot be read
-  bool bce;
+  double goal;
+  const char* goal_text;
 };
-constexpr ReplayTerminal kReplayTerminals[] = {
-    {"xterm-256color", true, true}, {"linux", false, true}, {"screen", false, false}};
-constexpr std::size_t kReplays = std::size(kReplayTerminals);
+constexpr Terminal kTerminals[] = {{"xterm-256color", 1.25, "<= 1.25x"},
+                                   {"st-256color", 1.12, "<= 1.12x"},
+                                   {"linux", 1.12, "<= 1.12x"},
+                                   {"screen", 1.3, "<= 1.3x"}};
 
-console::TerminalTraits replay_traits(const ReplayTerminal& t) {
-  console::TerminalTraits traits;
-  traits.repeat_char = t.rep;
-  traits.back_color_erase = t.bce;
-  const auto entry = console::load_terminfo(t.term, console::terminfo_environment());
-  if (entry) traits = console::terminal_traits(entry, console::TerminalPlace{});
-  return traits;
-}
-
-// Each way's bytes for each frame.
-struct Drawings {
-  Counts pty;
-  std::vector<std::string> replay[kReplays];
-  std::vector<std::string> ncurses, naive, bound, cells;
-  // The moved-rows bounds are counted, not written: without REP, with it,
-  // and without REP for a terminal that erases in its own background.
-  Counts moved, moved_rep, moved_no_bce;
-  std::string ncurses_setup;
-  std::string ncurses_version;
-  console::TerminalTraits traits[kReplays];
+// One terminal's drawings and bounds, per frame.
+struct PerTerminal {
+  Terminal t;
+  EntryCosts costs;
+  std::vector<std::string> program;
+  NcursesBytes ncurses;
+  Counts bound, bound_hide_show;
+  std::size_t program_misdrawn = 0, ncurses_misdrawn = 0;
 };
-
-bool draw_all(const std::vector<Frame>& frames, Drawings& d) {
-  console::Renderer renderers[kReplays];
-  for (std::size_t i = 0; i < kReplays; ++i) {
-    d.traits[i] = replay_traits(kReplayTerminals[i]);
-    renderers[i].set_back_color_erase(d.traits[i].back_color_erase);
-    renderers[i].set_repeat_char(d.traits[i].repeat_char);
-  }
-  NaiveRepaint naive;
-  ChangedCells bound(true), cells(false);
-  MovedRowsBound moved(false), moved_rep(true), moved_no_bce(false, false);
-  for (std::size_t k = 0; k < frames.size(); ++k) {
-    const Frame& f = frames[k];
-    const Frame* next = k + 1 < frames.size() ? &frames[k + 1] : nullptr;
-    d.pty.push_back(f.sent_bytes);
-    for (std::size_t i = 0; i < kReplays; ++i) {
-      d.replay[i].emplace_back();
-      renderers[i].render(to_text_screen(f, next), f.bell, d.replay[i].back());
-    }
-    d.naive.push_back(naive.draw(f));
-    d.bound.push_back(bound.draw(f));
-    d.cells.push_back(cells.draw(f));
-    d.moved.push_back(moved.count(f));
-    d.moved_rep.push_back(moved_rep.count(f));
-    // The bound for a terminal with bce holds for one without it too.
-    d.moved_no_bce.push_back(std::max(moved_no_bce.count(f), d.moved.back()));
-  }
-  NcursesBytes n;
-  if (!ncurses_replay(frames, n)) return false;
-  d.ncurses = n.frames;
-  d.ncurses_setup = n.setup;
-  d.ncurses_version = n.version;
-  return true;
-}
-
-// The frames that the bytes, played in order into an emulator after setup,
-// do not show.
-std::size_t misdrawn(const std::vector<Frame>& frames, const std::vector<std::string>& bytes,
-                     const std::string& setup = "") {
-  testing::VtermScreen screen(kFrameRows, kFrameCols);
-  screen.feed(setup);
-  std::size_t bad = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    screen.feed(bytes[i]);
-    bad += !looks_same(snapshot(screen, "", 0), frames[i]);
-  }
-  return bad;
-}
 
 Counts sizes(const std::vector<std::string>& bytes) {
   Counts out;
@@ -119,6 +64,61 @@ std::size_t sum(const Counts& v) {
   std::size_t s = 0;
   for (std::size_t n : v) s += n;
   return s;
+}
+
+// The frames that the bytes, played in order into an emulator after setup,
+// do not show.
+std::size_t misdrawn(const std::vector<Frame>& frames, const std::vector<std::string>& bytes,
+                     bool bold_is_bright, const std::string& setup = "") {
+  testing::VtermScreen screen(kFrameRows, kFrameCols);
+  screen.set_bold_is_bright(bold_is_bright);
+  screen.feed(setup);
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    screen.feed(bytes[i]);
+    bad += !looks_same(snapshot(screen, "", 0), frames[i]);
+  }
+  return bad;
+}
+
+bool draw_for(const std::vector<Frame>& frames, const Terminal& t, PerTerminal& out,
+              std::string& error) {
+  out.t = t;
+  const std::optional<console::Terminfo> entry =
+      console::load_terminfo(t.term, console::terminfo_environment());
+  if (!entry) {
+    error = std::string("no terminfo entry for ") + t.term + " (is ncurses-term installed?)";
+    return false;
+  }
+  const std::optional<EntryCosts> costs = entry_costs(*entry, &error);
+  if (!costs) return false;
+  out.costs = *costs;
+  const bool linux_console = std::string_view(t.term) == "linux";
+  console::TerminalPlace place;
+  place.linux_console = linux_console;
+  const console::TerminalTraits traits = console::terminal_traits(entry, place);
+  console::Renderer renderer;
+  renderer.set_back_color_erase(traits.back_color_erase);
+  renderer.set_repeat_char(traits.repeat_char);
+  renderer.set_linux_console(linux_console);
+  renderer.set_cursor_shapes(traits.sets_cursor_shape, traits.cursor_shape_reset);
+  SoundBound bound(*costs);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const Frame* next = k + 1 < frames.size() ? &frames[k + 1] : nullptr;
+    out.program.emplace_back();
+    renderer.render(to_text_screen(frames[k], next), frames[k].bell, out.program.back());
+    const FrameBound b = bound.count(frames[k]);
+    out.bound.push_back(b.bare);
+    out.bound_hide_show.push_back(b.with_hide_show);
+  }
+  if (!ncurses_replay(frames, t.term, out.ncurses)) {
+    error = std::string("ncurses could not draw the frames for ") + t.term;
+    return false;
+  }
+  out.program_misdrawn = misdrawn(frames, out.program, costs->bold_is_bright);
+  out.ncurses_misdrawn =
+      misdrawn(frames, out.ncurses.frames, costs->bold_is_bright, out.ncurses.setup);
+  return true;
 }
 
 // The cost of the frames whose label starts with prefix: how many, the most
@@ -143,7 +143,7 @@ Subset subset(const std::vector<Frame>& frames, const Counts& counts, const std:
 }
 
 struct Way {
-  const char* name;
+  std::string name;
   Counts counts;
 };
 
@@ -152,7 +152,7 @@ void write_per_frame(const std::string& path, const std::vector<Frame>& frames,
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (!out) return;
   std::fprintf(out, "frame,label");
-  for (const Way& w : ways) std::fprintf(out, ",%s", w.name);
+  for (const Way& w : ways) std::fprintf(out, ",%s", w.name.c_str());
   std::fprintf(out, "\n");
   for (std::size_t i = 0; i < frames.size(); ++i) {
     std::fprintf(out, "%zu,%s", i, frames[i].label.c_str());
@@ -162,90 +162,56 @@ void write_per_frame(const std::string& path, const std::vector<Frame>& frames,
   std::fclose(out);
 }
 
-// Frames where ours sent more bytes than ref.
-std::size_t frames_above(const Counts& ours, const Counts& ref) {
+// Frames where a sent more bytes than b.
+std::size_t frames_above(const Counts& a, const Counts& b) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < ours.size(); ++i) n += ours[i] > ref[i];
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] > b[i];
   return n;
 }
 
-void ratio_row(const char* name, double a, double b, const char* goal, double limit,
+void ratio_row(const std::string& name, double a, double b, const char* goal, double limit,
                const char* ref_prefix = "") {
   const Met met = limit <= 0 ? Met::kNoGoal : (a <= limit * b ? Met::kYes : Met::kNo);
   print_row(name, figure(a, 0, "B"), ref_prefix + figure(b, 0, "B"), a, b, goal, met);
 }
 
-void session_row(const char* name, const Counts& ours, const Counts& ref, const char* goal,
-                 double limit) {
-  ratio_row(name, static_cast<double>(sum(ours)), static_cast<double>(sum(ref)), goal, limit);
+void session_row(const std::string& name, const Counts& ours, const Counts& ref, const char* goal,
+                 double limit, const char* ref_prefix = "") {
+  ratio_row(name, static_cast<double>(sum(ours)), static_cast<double>(sum(ref)), goal, limit,
+            ref_prefix);
 }
 
-void count_row(const char* name, std::size_t n, std::size_t of, const char* goal) {
+void count_row(const std::string& name, std::size_t n, std::size_t of, const char* goal) {
   print_row(name, figure(static_cast<double>(n), 0), "of " + figure(static_cast<double>(of), 0),
             static_cast<double>(n), 0, goal, n == 0 ? Met::kYes : Met::kNo);
 }
 
-struct Ways {
-  const Counts& pty;
-  const Counts* replay;  // kReplays of them
-  const Counts& ncurses;
-  const Counts& naive;
-  const Counts& cells_bound;
-  const Counts& moved;
-  const Counts& moved_rep;
-  const Counts& moved_no_bce;
-};
-
-void print_rows(const std::vector<Frame>& frames, const Ways& w) {
-  session_row("Session bytes (pty) vs ncurses", w.pty, w.ncurses, "<= 1.0x", 1.0);
-  session_row("Session bytes (renderer replay) vs ncurses", w.replay[0], w.ncurses, "<= 1.0x", 1.0);
-  session_row("Session bytes (pty, REP) vs the bound with REP", w.pty, w.moved_rep, "<= 1.3x", 1.3);
-  session_row("Session bytes (replay, xterm-256color: REP) vs the bound with REP", w.replay[0],
-              w.moved_rep, "<= 1.3x", 1.3);
-  session_row("Session bytes (replay, linux: no REP) vs the bound", w.replay[1], w.moved,
-              "<= 1.15x", 1.15);
-  session_row("Session bytes (replay, screen: no REP, no bce) vs the bound", w.replay[2], w.moved,
-              "<= 1.15x", 1.15);
-  // That bound lets an erase make every blank; without bce none can.
-  session_row("Session bytes (replay, screen: no REP, no bce) vs the bound without bce",
-              w.replay[2], w.moved_no_bce, "<= 1.15x", 1.15);
-  session_row("Session bytes (pty) vs writing changed cells or a clear", w.pty, w.cells_bound, "-",
-              0);
-  session_row("Session bytes (pty) vs naive full repaint", w.pty, w.naive, "-", 0);
-
-  const Subset redraw = subset(frames, w.pty, "enter@redraw");
-  const Subset redraw_nc = subset(frames, w.ncurses, "enter@redraw");
-  const Subset redraw_bound = subset(frames, w.moved_rep, "enter@redraw");
-  ratio_row("\"!\" after the menu scrolled up (pty) vs ncurses", redraw.mean, redraw_nc.mean,
-            "<= 1.0x", 1.0);
-  ratio_row("\"!\" after the menu scrolled up (pty) vs the bound with REP", redraw.mean,
-            redraw_bound.mean, "-", 0, "bound ");
-  const Subset menu = subset(frames, w.pty, "enter@menu");
-  const Subset menu_nc = subset(frames, w.ncurses, "enter@menu");
-  const Subset menu_bound = subset(frames, w.moved_rep, "enter@menu");
-  const Subset menu_plain = subset(frames, w.moved, "enter@menu");
-  ratio_row("Menu after a confirmation (pty, mean) vs the bound with REP", menu.mean,
-            menu_bound.mean, "-", 0, "bound ");
-  ratio_row("Menu after a confirmation (pty, mean) vs the bound without REP", menu.mean,
-            menu_plain.mean, "-", 0, "bound ");
-  ratio_row("Menu after a confirmation (pty, mean) vs ncurses", menu.mean, menu_nc.mean, "<= 1.0x",
-            1.0);
-  count_row("Frames where the pty got more bytes than ncurses sends",
-            frames_above(w.pty, w.ncurses), frames.size(), "0");
-  std::size_t below = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i)
-    below += w.pty[i] < w.moved_rep[i] || w.replay[0][i] < w.moved_rep[i] ||
-             w.replay[1][i] < w.moved[i] || w.replay[2][i] < w.moved_no_bce[i] ||
-             w.ncurses[i] < w.moved_rep[i];
-  count_row("Frames drawn in fewer bytes than their bound", below, frames.size(), "0");
-
+// The frames' own figures, with the pty, against xterm-256color's bound.
+void print_frame_rows(const std::vector<Frame>& frames, const Counts& pty,
+                      const PerTerminal& xterm) {
+  const Counts nc = sizes(xterm.ncurses.frames);
+  const struct {
+    const char* name;
+    const char* prefix;
+  } kFrames[] = {{"Menu after a confirmation (pty, mean)", "enter@menu"},
+                 {"\"!\" after the menu scrolled up (pty)", "enter@redraw"},
+                 {"An unrecognised menu answer (pty, mean)", "enter@unrecognised"}};
+  for (const auto& f : kFrames) {
+    const Subset ours = subset(frames, pty, f.prefix);
+    if (ours.count == 0) continue;
+    ratio_row(std::string(f.name) + " vs the bound with hide/show", ours.mean,
+              subset(frames, xterm.bound_hide_show, f.prefix).mean, "-", 0, "bound ");
+    ratio_row(std::string(f.name) + " vs ncurses", ours.mean, subset(frames, nc, f.prefix).mean,
+              "<= 1.0x", 1.0);
+  }
   const struct {
     const char* name;
     const char* prefix;
   } kTyped[] = {{"One ASCII character typed at the end of the file name (max)", "type@name"},
                 {"One ASCII character typed at the end of any answer (max)", "type"}};
   for (const auto& t : kTyped) {
-    const Subset ours = subset(frames, w.pty, t.prefix), ref = subset(frames, w.moved, t.prefix);
+    const Subset ours = subset(frames, pty, t.prefix);
+    const Subset ref = subset(frames, xterm.bound, t.prefix);
     const double a = static_cast<double>(ours.max), b = static_cast<double>(ref.max);
     print_row(t.name, figure(a, 0, "B"), "bound " + figure(b, 0, "B"), a, b, "<= 4 B",
               ours.count == 0 ? Met::kNotMeasured
@@ -260,87 +226,128 @@ int run(const std::string& frames_path, const std::string& per_frame_path) {
     std::fprintf(stderr, "session_bytes: cannot read %s\n", frames_path.c_str());
     return 1;
   }
-  Drawings d;
-  if (!draw_all(frames, d)) {
-    std::fprintf(stderr, "session_bytes: ncurses could not draw the frames\n");
-    return 1;
+  std::vector<PerTerminal> terms(std::size(kTerminals));
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    std::string error;
+    if (!draw_for(frames, kTerminals[i], terms[i], error)) {
+      std::fprintf(stderr, "session_bytes: %s\n", error.c_str());
+      return 1;
+    }
   }
-  // The drawings that are written, then the bounds that are counted.
-  const std::vector<Way> ways = {
-      {"pty", d.pty},
-      {"renderer", sizes(d.replay[0])},
-      {"renderer_linux", sizes(d.replay[1])},
-      {"renderer_screen", sizes(d.replay[2])},
-      {"ncurses", sizes(d.ncurses)},
-      {"naive", sizes(d.naive)},
-      {"cells_or_clear", sizes(d.bound)},
-      {"cells_only", sizes(d.cells)},
-      {"bound", d.moved},
-      {"bound_rep", d.moved_rep},
-      {"bound_no_bce", d.moved_no_bce},
-  };
-  constexpr std::size_t kCounted = 8;  // the first way that is counted, not written
-  const std::size_t bad[] = {0,
-                             misdrawn(frames, d.replay[0]),
-                             misdrawn(frames, d.replay[1]),
-                             misdrawn(frames, d.replay[2]),
-                             misdrawn(frames, d.ncurses, d.ncurses_setup),
-                             misdrawn(frames, d.naive),
-                             misdrawn(frames, d.bound),
-                             misdrawn(frames, d.cells)};
+  Counts pty;
+  for (const Frame& f : frames) pty.push_back(f.sent_bytes);
+  // The references drawn for xterm-256color alone.
+  NaiveRepaint naive;
+  ChangedCells cells_or_clear(true), cells_only(false);
+  std::vector<std::string> naive_bytes, or_clear_bytes, only_bytes;
+  for (const Frame& f : frames) {
+    naive_bytes.push_back(naive.draw(f));
+    or_clear_bytes.push_back(cells_or_clear.draw(f));
+    only_bytes.push_back(cells_only.draw(f));
+  }
+  const std::size_t references_misdrawn = misdrawn(frames, naive_bytes, false) +
+                                          misdrawn(frames, or_clear_bytes, false) +
+                                          misdrawn(frames, only_bytes, false);
+
+  std::vector<Way> ways = {{"pty", pty}};
+  for (const PerTerminal& t : terms) {
+    const std::string name = t.t.term;
+    ways.push_back({"program_" + name, sizes(t.program)});
+    ways.push_back({"ncurses_" + name, sizes(t.ncurses.frames)});
+    ways.push_back({"bound_" + name, t.bound});
+    ways.push_back({"bound_hide_show_" + name, t.bound_hide_show});
+  }
+  ways.push_back({"naive", sizes(naive_bytes)});
+  ways.push_back({"cells_or_clear", sizes(or_clear_bytes)});
+  ways.push_back({"cells_only", sizes(only_bytes)});
   if (!per_frame_path.empty()) write_per_frame(per_frame_path, frames, ways);
 
   std::printf(
       "Session of %zu frames (title, naming, colours, the menu, the fourteen command forms\n"
       "with their confirmations, unrecognised menu answers that scroll, DONE and quit).\n"
-      "Bytes, and the frames an emulator fed them does not show:\n",
-      frames.size());
-  auto traits_note = [&](std::size_t i) {
-    return std::string(d.traits[i].repeat_char ? "REP" : "no REP") +
-           (d.traits[i].back_color_erase ? ", bce" : ", no bce");
-  };
-  const std::string descriptions[] = {
-      "Vantrel on the pty (all it wrote, start to exit)",
-      "Vantrel's renderer replayed, xterm-256color (" + traits_note(0) + ")",
-      "Vantrel's renderer replayed, linux (" + traits_note(1) + ")",
-      "Vantrel's renderer replayed, screen (" + traits_note(2) + ")",
-      d.ncurses_version + ", from the first frame on",
-      "naive full repaint per frame",
-      "writing changed cells, or a clear and then cells",
-      "writing changed cells only",
-      "bound: rows moved for free, then each change at its least",
-      "the same bound where the terminal has REP",
-      "the same bound where the terminal has no bce (every blank written)",
-  };
-  bool all_drawn = true;
-  for (std::size_t i = 0; i < ways.size(); ++i) {
-    std::printf("  %-64s %8zu", descriptions[i].c_str(), sum(ways[i].counts));
-    // The pty's bytes are where the frames come from; the bounds are counts.
-    if (i > 0 && i < kCounted) std::printf("  misdrawn %zu", bad[i]);
-    std::printf("\n");
-    if (i < kCounted) all_drawn = all_drawn && bad[i] == 0;
+      "Vantrel on the pty (xterm-256color, all it wrote, start to exit): %zu B\n"
+      "Per terminal: Vantrel's renderer replayed with the entry's traits, %s drawing\n"
+      "the same frames with the entry, and the bound no drawing can beat on it, bare and\n"
+      "with the hide/show the program does on purpose; the frames an emulator fed each\n"
+      "drawing does not show, and the frames that come below the bound:\n",
+      frames.size(), sum(pty), terms[0].ncurses.version.c_str());
+  std::printf("  %-16s %9s %9s %9s %9s %10s %10s %9s %9s\n", "terminal", "program", "ncurses",
+              "bound", "+hide/show", "prog/b+hs", "ncurses/b", "misdrawn", "below");
+  bool all_drawn = references_misdrawn == 0;
+  std::size_t below_total = 0;
+  std::vector<std::size_t> below(terms.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const PerTerminal& t = terms[i];
+    const Counts prog = sizes(t.program), nc = sizes(t.ncurses.frames);
+    // The program hides the cursor on purpose; ncurses does not.
+    for (std::size_t k = 0; k < frames.size(); ++k)
+      below[i] += prog[k] < t.bound_hide_show[k] || nc[k] < t.bound[k] ||
+                  (i == 0 && pty[k] < t.bound_hide_show[k]);
+    below_total += below[i];
+    const double b = static_cast<double>(sum(t.bound)),
+                 bh = static_cast<double>(sum(t.bound_hide_show));
+    std::printf("  %-16s %9zu %9zu %9zu %9zu %9.2fx %9.2fx %4zu/%-4zu %9zu\n", t.t.term, sum(prog),
+                sum(nc), sum(t.bound), sum(t.bound_hide_show), static_cast<double>(sum(prog)) / bh,
+                static_cast<double>(sum(nc)) / b, t.program_misdrawn, t.ncurses_misdrawn, below[i]);
+    all_drawn = all_drawn && t.program_misdrawn == 0 && t.ncurses_misdrawn == 0;
   }
-  std::printf("  (ncurses' set-up and its first refresh of the empty screen, not counted: %zu)\n",
-              d.ncurses_setup.size());
-  const struct {
-    const char* prefix;
-    const char* what;
-  } kTyped[] = {{"type@name", "at the file-name prompt"}, {"type", "at the end of any answer"}};
-  for (const auto& t : kTyped) {
-    std::printf("  One ASCII character typed %s (%zu cases), bytes max / mean:\n", t.what,
-                subset(frames, d.pty, t.prefix).count);
-    for (const Way& w : ways) {
-      const Subset s = subset(frames, w.counts, t.prefix);
-      std::printf("    %-16s %6zu / %.1f\n", w.name, s.max, s.mean);
+  std::printf(
+      "  (misdrawn: the program's / ncurses' frames the emulator does not show; below: frames\n"
+      "  of either under the bare bound, or of the program under the bound with hide/show;\n"
+      "  ncurses' set-up and its first refresh of the empty screen are not counted: %zu B\n"
+      "  for xterm-256color)\n",
+      terms[0].ncurses.setup.size());
+  std::printf(
+      "xterm-256color's references: naive full repaint %zu B, writing changed cells or\n"
+      "a clear and then cells %zu B, changed cells only %zu B (misdrawn %zu)\n",
+      sum(sizes(naive_bytes)), sum(sizes(or_clear_bytes)), sum(sizes(only_bytes)),
+      references_misdrawn);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    if (below[i] == 0) continue;
+    const PerTerminal& t = terms[i];
+    std::fprintf(stderr, "session_bytes: BOUND BEATEN on %s, frames:", t.t.term);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      const std::size_t prog = t.program[k].size(), nc = t.ncurses.frames[k].size();
+      if (prog < t.bound_hide_show[k] || nc < t.bound[k] ||
+          (i == 0 && pty[k] < t.bound_hide_show[k]))
+        std::fprintf(stderr, " %zu (program %zu, ncurses %zu, bound %zu, with hide/show %zu)", k,
+                     prog, nc, t.bound[k], t.bound_hide_show[k]);
     }
+    std::fprintf(stderr, "\n");
   }
 
-  const Counts replays[kReplays] = {ways[1].counts, ways[2].counts, ways[3].counts};
-  print_rows(frames, Ways{d.pty, replays, ways[4].counts, ways[5].counts, ways[6].counts, d.moved,
-                          d.moved_rep, d.moved_no_bce});
-  // Counts of drawings that do not draw the frames would mean nothing.
+  session_row("Session bytes (pty, xterm-256color) vs the bound with hide/show", pty,
+              terms[0].bound_hide_show, terms[0].t.goal_text, terms[0].t.goal);
+  session_row("Session bytes (pty, xterm-256color) vs ncurses", pty, sizes(terms[0].ncurses.frames),
+              "<= 1.0x", 1.0);
+  for (const PerTerminal& t : terms) {
+    const std::string name = t.t.term;
+    const std::string traits =
+        std::string(t.costs.rep ? "REP" : "no REP") + (t.costs.bce ? ", bce" : ", no bce");
+    const Counts prog = sizes(t.program), nc = sizes(t.ncurses.frames);
+    session_row("Session bytes (replay, " + name + ": " + traits + ") vs the bound with hide/show",
+                prog, t.bound_hide_show, t.t.goal_text, t.t.goal);
+    session_row("Session bytes (replay, " + name + ") vs the bare bound", prog, t.bound, "-", 0);
+    session_row("Session bytes (ncurses, " + name + ") vs the bare bound", nc, t.bound, "-", 0);
+    session_row("Session bytes (replay, " + name + ") vs ncurses", prog, nc, "<= 1.0x", 1.0);
+    count_row("Frames where the replay (" + name + ") sent more than ncurses",
+              frames_above(prog, nc), frames.size(), "0");
+  }
+  std::size_t pty_above = frames_above(pty, sizes(terms[0].ncurses.frames));
+  count_row("Frames where the pty got more bytes than ncurses sends", pty_above, frames.size(),
+            "0");
+  count_row("Frames drawn in fewer bytes than their bound (all terminals, program and ncurses)",
+            below_total, frames.size() * terms.size(), "0");
+  print_frame_rows(frames, pty, terms[0]);
+
+  // Counts of drawings that do not draw the frames would mean nothing, and a
+  // bound that a drawing beats is no bound.
   if (!all_drawn) {
-    std::fprintf(stderr, "session_bytes: a replay did not draw the frames it was given\n");
+    std::fprintf(stderr, "session_bytes: a drawing did not draw the frames it was given\n");
+    return 1;
+  }
+  if (below_total > 0) {
+    std::fprintf(stderr, "session_bytes: the bound is wrong: a drawing beat it (see above)\n");
     return 1;
   }
   return 0;

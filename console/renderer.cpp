@@ -309,11 +309,17 @@ void Renderer::move_rows(State& st, const TextScreen& screen, RowMove m, std::st
     const auto [bytes, after] = lines_at_top(st, "");
     consider(bytes, after);
   }
-  if (m.top == 1 && m.bottom == terminal_rows_ && m.by > 0) {
+  // The whole screen: line feeds at the bottom or reverse indexes at the
+  // top, from the column the cursor is in.
+  if (m.top == 1 && m.bottom == terminal_rows_) {
     State s = st;
     std::string bytes;
-    move(s, screen, m.bottom, 1, bytes);
-    bytes.append(static_cast<std::size_t>(n), '\n');
+    move(s, screen, m.by > 0 ? m.bottom : m.top, s.col != 0 ? s.col : 1, bytes);
+    if (m.by > 0) {
+      bytes.append(static_cast<std::size_t>(n), '\n');
+    } else {
+      for (int i = 0; i < n; ++i) bytes += kReverseIndex;
+    }
     consider(bytes, s);
   }
   if (m.top != 1 || m.bottom != terminal_rows_) {
@@ -398,12 +404,17 @@ std::vector<Renderer::RowMove> Renderer::row_move_candidates(const State& st,
       }
       r = end;
     }
-    if (first != 0) {
-      const RowMove span = by > 0 ? RowMove{first, last + by, by} : RowMove{first + by, last, by};
+    auto add = [&out](const RowMove& c) {
       if (std::find_if(out.begin(), out.end(), [&](const RowMove& m) {
-            return m.top == span.top && m.bottom == span.bottom && m.by == span.by;
+            return m.top == c.top && m.bottom == c.bottom && m.by == c.by;
           }) == out.end())
-        out.push_back(span);
+        out.push_back(c);
+    };
+    if (first != 0) {
+      add(by > 0 ? RowMove{first, last + by, by} : RowMove{first + by, last, by});
+      // The whole screen moved, where the rows it moves beyond the block
+      // are blank, or few: no region to set and reset.
+      if (terminal_rows_ == kRows) add(RowMove{1, kRows, by});
     }
   }
   return out;

@@ -73,6 +73,10 @@ void VtermScreen::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void VtermScreen::set_bold_is_bright(bool on) {
+  vterm_state_set_bold_highbright(vterm_obtain_state(vt_), on ? 1 : 0);
+}
+
 void VtermScreen::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;

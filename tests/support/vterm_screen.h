@@ -34,6 +34,8 @@ class VtermScreen {
 
   void feed(std::string_view bytes);
   void resize(int rows, int cols);
+  // Bold turns a dark foreground bright, as on a terminal of 8 colours.
+  void set_bold_is_bright(bool on);
   // What the emulator answers to what it was fed (device attributes, a
   // DECRQSS report), as a terminal sends it back to the program.
   std::string take_answers();
