@@ -64,7 +64,7 @@ void print_check(Editor& editor) {
     (d.severity == questionnaire::Severity::kError ? errors : warnings) += 1;
     c.print(questionnaire::diagnostic_text(editor.name(), d), true, false);
   }
-  c.print(questionnaire::summary_text(editor.name(), errors, warnings, editor.document().size()),
+  c.print(questionnaire::summary_text(editor.name(), errors, warnings, editor.checked_lines()),
           true, false);
 }
 

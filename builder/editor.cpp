@@ -82,13 +82,13 @@ std::string list_row(const Editor& editor, std::size_t n, std::size_t width) {
 
 Editor::Editor(console::Console& c, script::EditedScript& file, std::string name)
     : console_(c), file_(file), name_(std::move(name)), document_(file.original()) {
-  diagnostics_ = questionnaire::check_script(file.original()).diagnostics;
+  check_ = questionnaire::check_script(file.original());
 }
 
 LineMark Editor::mark(std::size_t n) const {
-  auto at = std::lower_bound(diagnostics_.begin(), diagnostics_.end(), n, before);
+  auto at = std::lower_bound(check_.diagnostics.begin(), check_.diagnostics.end(), n, before);
   LineMark found = LineMark::kClean;
-  for (; at != diagnostics_.end() && at->line == n; ++at) {
+  for (; at != check_.diagnostics.end() && at->line == n; ++at) {
     if (at->severity == Severity::kError) return LineMark::kError;
     found = LineMark::kWarning;
   }
@@ -96,8 +96,8 @@ LineMark Editor::mark(std::size_t n) const {
 }
 
 const Diagnostic* Editor::first_diagnostic(std::size_t n) const {
-  const auto at = std::lower_bound(diagnostics_.begin(), diagnostics_.end(), n, before);
-  return at != diagnostics_.end() && at->line == n ? &*at : nullptr;
+  const auto at = std::lower_bound(check_.diagnostics.begin(), check_.diagnostics.end(), n, before);
+  return at != check_.diagnostics.end() && at->line == n ? &*at : nullptr;
 }
 
 bool Editor::confirm(std::string_view line) {
@@ -194,7 +194,7 @@ std::string Editor::write(std::string written, std::size_t line, Taken back) {
     }
     return "Not written (" + reason + "): the script is as it was.";
   }
-  diagnostics_ = questionnaire::check_script(bytes).diagnostics;
+  check_ = questionnaire::check_script(bytes);
   current_ = line;
   if (first) {
     written += " The script as it was is kept as " +

@@ -69,7 +69,9 @@ class Editor {
   // What check finds in line n, and its first diagnostic (null for none).
   LineMark mark(std::size_t n) const;
   const questionnaire::Diagnostic* first_diagnostic(std::size_t n) const;
-  const std::vector<questionnaire::Diagnostic>& diagnostics() const { return diagnostics_; }
+  const std::vector<questionnaire::Diagnostic>& diagnostics() const { return check_.diagnostics; }
+  // The lines as the check counts them (the end-of-file mark among them).
+  std::size_t checked_lines() const { return check_.lines; }
 
  private:
   enum class Taken { kUndo, kRedo };
@@ -79,13 +81,12 @@ class Editor {
   std::string write(std::string written, std::size_t line, Taken back);
   // The confirmation of the editor: the line and "CORRECT"; y or Y confirms.
   bool confirm(std::string_view line);
-  void recheck();
 
   console::Console& console_;
   script::EditedScript& file_;
   std::string name_;
   script::Document document_;
-  std::vector<questionnaire::Diagnostic> diagnostics_;
+  questionnaire::CheckResult check_;
   std::size_t current_ = 1;
   std::string pipe_suffix_;  // the new Display lines' remembered pipe choice
   bool write_failed_ = false;
