@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
-TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo plain_copy"
+TOOLS="record_session session_bytes type_ahead startup redirected check_script edit_script key_latency raw_echo plain_copy"
 
 # Debian packages: the build, the emulator, the ncurses reference, callgrind,
 # strace for the system calls per key.
@@ -45,6 +45,7 @@ step redirected "$TOOL/redirected" "$VANTREL" "$TOOL/plain_copy"
 step startup "$TOOL/startup" "$VANTREL"
 step type_ahead "$TOOL/type_ahead" "$VANTREL"
 step check_script "$TOOL/check_script" "$VANTREL"
+step edit_script "$TOOL/edit_script" "$VANTREL"
 step key_latency "$TOOL/key_latency" "$VANTREL" "$TOOL/raw_echo"
 
 echo

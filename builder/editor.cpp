@@ -81,14 +81,18 @@ std::string list_row(const Editor& editor, std::size_t n, std::size_t width) {
 }
 
 Editor::Editor(console::Console& c, script::EditedScript& file, std::string name)
-    : console_(c), file_(file), name_(std::move(name)), document_(file.original()) {
-  check_ = questionnaire::check_script(file.original());
+    : console_(c), file_(file), name_(std::move(name)), document_(file.original()) {}
+
+const questionnaire::CheckResult& Editor::checked() const {
+  if (!check_) check_ = questionnaire::check_script(document_.bytes());
+  return *check_;
 }
 
 LineMark Editor::mark(std::size_t n) const {
-  auto at = std::lower_bound(check_.diagnostics.begin(), check_.diagnostics.end(), n, before);
+  const std::vector<Diagnostic>& diagnostics = checked().diagnostics;
+  auto at = std::lower_bound(diagnostics.begin(), diagnostics.end(), n, before);
   LineMark found = LineMark::kClean;
-  for (; at != check_.diagnostics.end() && at->line == n; ++at) {
+  for (; at != diagnostics.end() && at->line == n; ++at) {
     if (at->severity == Severity::kError) return LineMark::kError;
     found = LineMark::kWarning;
   }
@@ -96,8 +100,9 @@ LineMark Editor::mark(std::size_t n) const {
 }
 
 const Diagnostic* Editor::first_diagnostic(std::size_t n) const {
-  const auto at = std::lower_bound(check_.diagnostics.begin(), check_.diagnostics.end(), n, before);
-  return at != check_.diagnostics.end() && at->line == n ? &*at : nullptr;
+  const std::vector<Diagnostic>& diagnostics = checked().diagnostics;
+  const auto at = std::lower_bound(diagnostics.begin(), diagnostics.end(), n, before);
+  return at != diagnostics.end() && at->line == n ? &*at : nullptr;
 }
 
 bool Editor::confirm(std::string_view line) {
@@ -194,7 +199,7 @@ std::string Editor::write(std::string written, std::size_t line, Taken back) {
     }
     return "Not written (" + reason + "): the script is as it was.";
   }
-  check_ = questionnaire::check_script(bytes);
+  check_.reset();
   current_ = line;
   if (first) {
     written += " The script as it was is kept as " +

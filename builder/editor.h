@@ -69,9 +69,11 @@ class Editor {
   // What check finds in line n, and its first diagnostic (null for none).
   LineMark mark(std::size_t n) const;
   const questionnaire::Diagnostic* first_diagnostic(std::size_t n) const;
-  const std::vector<questionnaire::Diagnostic>& diagnostics() const { return check_.diagnostics; }
+  const std::vector<questionnaire::Diagnostic>& diagnostics() const {
+    return checked().diagnostics;
+  }
   // The lines as the check counts them (the end-of-file mark among them).
-  std::size_t checked_lines() const { return check_.lines; }
+  std::size_t checked_lines() const { return checked().lines; }
 
  private:
   enum class Taken { kUndo, kRedo };
@@ -86,7 +88,10 @@ class Editor {
   script::EditedScript& file_;
   std::string name_;
   script::Document document_;
-  questionnaire::CheckResult check_;
+  // The check of the script as it stands, made when first asked for after a
+  // change: a run of changes with nobody looking checks nothing between.
+  const questionnaire::CheckResult& checked() const;
+  mutable std::optional<questionnaire::CheckResult> check_;
   std::size_t current_ = 1;
   std::string pipe_suffix_;  // the new Display lines' remembered pipe choice
   bool write_failed_ = false;
