@@ -7,6 +7,7 @@
 #include "builder/editor.h"
 #include "builder/session.h"
 #include "console/program_end.h"
+#include "console/shown_text.h"
 
 namespace vantrel::builder {
 namespace {
@@ -74,7 +75,7 @@ bool run_command(Editor& editor, const EditCommand& command) {
   const auto say = [&c](const std::string& message) { c.print(message, true, false); };
   const auto show_line = [&](std::size_t n) {
     c.begin_step(kLineShow);
-    say("Line " + std::to_string(n) + ": " + shown_text(editor.document().line(n).text));
+    say("Line " + std::to_string(n) + ": " + console::shown_text(editor.document().line(n).text));
   };
   switch (command.action) {
     case EditAction::kEdit: {

@@ -15,6 +15,7 @@
 #include "builder/session.h"
 #include "console/key.h"
 #include "console/program_end.h"
+#include "console/shown_text.h"
 #include "console/text_screen.h"
 
 namespace vantrel::builder {
@@ -139,7 +140,7 @@ void ScreenFace::draw_diagnostic_row() {
     }
   }
   c_.set_color(fg, kBlack);
-  c_.print(fitted(shown_text(text), console::kCols), false, false);
+  c_.print(fitted(console::shown_text(text), console::kCols), false, false);
 }
 
 void ScreenFace::draw_keys_row() {

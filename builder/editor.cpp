@@ -6,6 +6,7 @@
 #include "builder/session.h"
 #include "console/line_input.h"
 #include "console/reason_words.h"
+#include "console/shown_text.h"
 #include "script/form_reader.h"
 #include "script/line_forms.h"
 
@@ -20,13 +21,6 @@ using script::Word;
 constexpr int kLineText = 9030;
 constexpr int kLineConfirm = 9040;
 
-constexpr std::size_t kTabStop = 8;
-
-// The bytes that act on the screen (and the stream) instead of showing.
-bool acts_on_screen(unsigned char c) {
-  return c == 7 || (c >= 10 && c <= 13) || (c >= 28 && c <= 31);
-}
-
 std::string line_word(std::size_t n) {
   return "Line " + std::to_string(n);
 }
@@ -36,23 +30,6 @@ bool before(const Diagnostic& d, std::size_t line) {
 }
 
 }  // namespace
-
-std::string shown_text(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\t') {
-      shown.append(kTabStop - shown.size() % kTabStop, ' ');
-    } else if (acts_on_screen(c)) {
-      shown += '^';
-      shown += static_cast<char>(c + 64);
-    } else {
-      shown += ch;
-    }
-  }
-  return shown;
-}
 
 std::size_t number_width(std::size_t lines) {
   return std::max<std::size_t>(3, std::to_string(lines).size());
@@ -76,7 +53,7 @@ std::string list_row(const Editor& editor, std::size_t n, std::size_t width) {
       break;
   }
   row += ' ';
-  row += shown_text(editor.document().line(n).text);
+  row += console::shown_text(editor.document().line(n).text);
   return row;
 }
 
@@ -109,7 +86,7 @@ bool Editor::confirm(std::string_view line) {
   console_.begin_step(kLineConfirm);
   yellow_clear(console_);
   console_.print("", true);
-  console_.print(shown_text(line), true);
+  console_.print(console::shown_text(line), true);
   console_.print("", true);
   return answer_is(ask(console_, "CORRECT", kLineConfirm), 'y');
 }

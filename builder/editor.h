@@ -97,14 +97,9 @@ class Editor {
   bool write_failed_ = false;
 };
 
-// A line's text as the editor shows it: a tab as blanks to the next column
-// of 8, and each byte that would act on the screen instead of showing (bell,
-// line feed, CR, form feed, ...) in caret form, ^G.
-std::string shown_text(std::string_view text);
-
 // One row of the line list, on the screen and in a listing: the current
 // line's marker, the number right-aligned in `width`, the check's mark (E
-// for an error, W for a warning) and the text as shown.
+// for an error, W for a warning) and the text as console::shown_text shows it.
 std::string list_row(const Editor& editor, std::size_t n, std::size_t width);
 // The width of the numbers of a script of `lines` lines (at least 3).
 std::size_t number_width(std::size_t lines);

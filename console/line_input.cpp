@@ -3,6 +3,7 @@
 #include "console/answer_scan.h"
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "console/shown_text.h"
 
 namespace vantrel::console {
 
@@ -126,7 +127,7 @@ std::string line_input(Console& c, std::string_view prompt, const Offer& offer) 
   if (offered && !on_screen) {
     if (!shown_prompt.empty()) shown_prompt += ' ';
     shown_prompt += '[';
-    shown_prompt += present;
+    shown_prompt += shown_text(present);
     shown_prompt += ']';
   }
   for (;;) {

@@ -28,8 +28,8 @@ struct Offer {
 //   otherwise; a byte no key types shown as a blank), the cursor behind it.
 //   Enter on the line as offered keeps the value exactly, also where no
 //   typed line could give it; any other line is the answer as usual.
-// - redirected input: the prompt shows the value, "PROMPT [VALUE]? ", and an
-//   empty line keeps it.
+// - redirected input: the prompt shows the value, "PROMPT [VALUE]? " (as
+//   shown_text shows it), and an empty line keeps it.
 // Either way a line that holds only two double quotes gives the empty answer.
 // With nothing offered, only whole_line differs from line_input.
 std::string line_input(Console& c, std::string_view prompt, const Offer& offer);

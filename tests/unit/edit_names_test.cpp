@@ -7,6 +7,7 @@
 
 #include "app/edit_command.h"
 #include "builder/editor.h"
+#include "console/shown_text.h"
 
 namespace vantrel {
 namespace {
@@ -50,7 +51,7 @@ TEST(ShownText, BytesThatWouldActOnTheScreenAreShownInCaretForm) {
       {"\x01\x1a\x1b\xdb", "\x01\x1a\x1b\xdb"},  // glyphs show as themselves
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(builder::shown_text(c.text), c.shown) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(console::shown_text(c.text), c.shown) << c.text;
 }
 
 TEST(NumberWidth, FitsTheLastNumberAndIsAtLeastThree) {

@@ -91,6 +91,8 @@ TEST(LineInputOffer, FromRedirectedInputTheValueStandsInThePrompt) {
       {"a line of two answers is asked again, with the offer", "Parameter 1", "30", false,
        "a,b\r\r", "30", "Parameter 1 [30]? a,b\r\n\r\nRedo from start\r\nParameter 1 [30]? \r\n"},
       {"an empty prompt shows the value alone", "", "yes", false, "\r", "yes", "[yes]? \r\n"},
+      {"bytes that would act on the output are shown, and kept", "Text", "a\tb\rc\x0c", true, "\r",
+       "a\tb\rc\x0c", "Text [a       b^Mc^L]? \r\n"},
       {"a whole line is taken as typed", "Text", "Goto X", true, "Display \"a, b\"  \r",
        "Display \"a, b\"  ", "Text [Goto X]? Display \"a, b\"  \r\n"},
   };
