@@ -143,6 +143,44 @@ TEST(EditTerminal, InsAddsALineAtTheEndAndDelTakesItAway) {
   EXPECT_EQ(run.wait_exit(), 0);
 }
 
+TEST(EditTerminal, TheMovesOfALongScript) {
+  ScratchDir dir;
+  std::string script;
+  for (int n = 1; n <= 60; ++n) script += "; line " + std::to_string(n) + "\r\n";
+  ASSERT_TRUE(write_file(dir.file("SURVEY.Q-A"), script));
+  PtyRun run = start_edit(dir);
+  ASSERT_TRUE(run.wait_row(25, kKeys));
+  // Each key, the row the current line then stands on and what row 1 shows.
+  const struct {
+    const char* name;
+    std::string keys;
+    int row;
+    const char* current;
+    const char* first;
+  } moves[] = {
+      {"PgDn", "\x1b[6~", 1, "\u25BA 24   ; line 24", "\u25BA 24   ; line 24"},
+      {"End", "\x1b[F", 23, "\u25BA 46   ; line 46", "  24   ; line 24"},
+      {"Home", "\x1b[H", 1, "\u25BA 24   ; line 24", "\u25BA 24   ; line 24"},
+      {"Up", "\x1b[A", 1, "\u25BA 23   ; line 23", "\u25BA 23   ; line 23"},
+      {"Ctrl+End", kCtrlEnd, 23, "\u25BA 60   ; line 60", "  38   ; line 38"},
+      {"Down past the last", kDown, 23, "\u25BA      (end of the script)", "  39   ; line 39"},
+      {"Down at the end", kDown, 23, "\u25BA      (end of the script)", "  39   ; line 39"},
+      {"PgUp keeps the row", "\x1b[5~", 23, "\u25BA 38   ; line 38", "  16   ; line 16"},
+      {"Ctrl+Home", "\x1b[1;5H", 1, "\u25BA  1   ; line 1", "\u25BA  1   ; line 1"},
+      {"PgUp at the top", "\x1b[5~", 1, "\u25BA  1   ; line 1", "\u25BA  1   ; line 1"},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.name);
+    run.send(m.keys);
+    ASSERT_TRUE(run.wait_row(m.row, m.current)) << run.screen().row_text(m.row);
+    EXPECT_EQ(run.screen().row_text(1), m.first);
+  }
+  run.send(kEsc);
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(read_file(dir.file("SURVEY.Q-A")), script) << "moving around changes nothing";
+  EXPECT_FALSE(file_exists(dir.file("SURVEY.BAK")));
+}
+
 TEST(EditTerminal, ATooSmallWindowShowsTheNoticeUntilItGrows) {
   ScratchDir dir;
   ASSERT_TRUE(write_file(dir.file("SURVEY.Q-A"), kScript));
