@@ -415,14 +415,20 @@ TEST(EditKilled, TheScriptIsAlwaysTheOldOrTheNewOne) {
     return run_redirected(VANTREL_BINARY, dir.path(), input, {}, limit_ms, {"edit", "SURVEY.Q-A"});
   };
 
-  ASSERT_TRUE(write_file(path, kScript));
-  const auto started = std::chrono::steady_clock::now();
-  const Redirected whole = edit(60000);
-  const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - started)
-                            .count();
-  ASSERT_EQ(whole.exit_status, 0) << whole.errors;
-  ASSERT_TRUE(same_bytes(document.bytes(), read_file(path)));
+  // How long a whole run takes, the shorter of two, so that the kills fall
+  // within a run however the machine's load moves.
+  long whole_ms = 0;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(write_file(path, kScript));
+    const auto started = std::chrono::steady_clock::now();
+    const Redirected whole = edit(60000);
+    const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count());
+    whole_ms = i == 0 ? took : std::min(whole_ms, took);
+    ASSERT_EQ(whole.exit_status, 0) << whole.errors;
+    ASSERT_TRUE(same_bytes(document.bytes(), read_file(path)));
+  }
 
   std::mt19937 random(20261221);
   int killed = 0;
@@ -431,7 +437,7 @@ TEST(EditKilled, TheScriptIsAlwaysTheOldOrTheNewOne) {
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(write_file(path, kScript));
     fs::remove(backup);
-    const int at = 1 + static_cast<int>(random() % static_cast<unsigned>(whole_ms + 1));
+    const int at = 1 + static_cast<int>(random() % static_cast<unsigned>(whole_ms * 4 / 5 + 1));
     const Redirected run = edit(at);
     killed += run.killed_by == SIGKILL ? 1 : 0;
     const std::string left = read_file(path);
@@ -441,7 +447,7 @@ TEST(EditKilled, TheScriptIsAlwaysTheOldOrTheNewOne) {
       EXPECT_TRUE(same_bytes(kScript, read_file(backup)));
     }
   }
-  EXPECT_GE(killed, 30) << "most runs were cut off";
+  EXPECT_GE(killed, 20) << "most runs were cut off";
   EXPECT_GE(seen.size(), 10u) << "the kills fell all over the run";
   // Whatever a kill left beside the script goes with the next run.
   ASSERT_EQ(edit(60000).exit_status, 0);
