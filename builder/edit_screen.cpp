@@ -168,6 +168,9 @@ void ScreenFace::draw() {
   c_.function_keys_off();
   if (current() < view_.top) view_.top = current();
   if (current() >= view_.top + kListRows) view_.top = current() - kListRows + 1;
+  // No screen runs past the end row with rows to spare above it.
+  const std::size_t last_top = lines() + 1 > kListRows ? lines() + 2 - kListRows : 1;
+  view_.top = std::min(view_.top, last_top);
   c_.set_color(kWhite, kBlack);
   c_.clear_screen();
   const std::size_t width = number_width(lines());

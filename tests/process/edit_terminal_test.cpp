@@ -168,6 +168,10 @@ TEST(EditTerminal, TheMovesOfALongScript) {
       {"PgUp keeps the row", "\x1b[5~", 23, "\u25BA 38   ; line 38", "  16   ; line 16"},
       {"Ctrl+Home", "\x1b[1;5H", 1, "\u25BA  1   ; line 1", "\u25BA  1   ; line 1"},
       {"PgUp at the top", "\x1b[5~", 1, "\u25BA  1   ; line 1", "\u25BA  1   ; line 1"},
+      {"PgDn twice keeps the last screen full", "\x1b[6~\x1b[6~", 9, "\u25BA 47   ; line 47",
+       "  39   ; line 39"},
+      {"PgDn on the last screen", "\x1b[6~", 23, "\u25BA      (end of the script)",
+       "  39   ; line 39"},
   };
   for (const auto& m : moves) {
     SCOPED_TRACE(m.name);
