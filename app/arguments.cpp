@@ -12,6 +12,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--version") return Invocation::kVersion;
   if (args[0] == "check") return Invocation::kCheck;
   if (args[0] == "play") return Invocation::kPlay;
+  if (args[0] == "edit") return Invocation::kEdit;
   return Invocation::kUsageError;
 }
 
@@ -129,7 +130,8 @@ constexpr std::string_view kPlayHelp =
     "                 the answers to FILE's base name with .ASW beside it;\n"
     "                 exit status 0 at the script's end or Quit, 1 when the\n"
     "                 input ends (or a break comes) before, 2 when the\n"
-    "                 script cannot be read\n"
+    "                 script cannot be read, 3 when an answer could not be\n"
+    "                 written\n"
     "    --no-color          show what a caller without ANSI colour sees\n"
     "    --answers PATH      write the answers to PATH instead\n"
     "    --caller NAME       the caller's name (default Sysop)\n"
@@ -139,20 +141,86 @@ constexpr std::string_view kPlayHelp =
 
 }  // namespace
 
+EditArguments parse_edit_arguments(const std::vector<std::string>& args) {
+  constexpr std::string_view kUsage = " (usage: vantrel edit FILE)\n";
+  EditArguments parsed;
+  const auto refuse = [&](const std::string& why) {
+    parsed.usage_error = "vantrel edit: " + why + std::string(kUsage);
+    return parsed;
+  };
+  if (args.size() == 2 && args[1] == "--help") {
+    parsed.help = true;
+    return parsed;
+  }
+  bool options = true;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      return refuse("unknown option '" + a + "'");
+    } else if (!parsed.script.empty()) {
+      return refuse("one script only ('" + a + "' is a second)");
+    } else if (a.empty()) {
+      return refuse("an empty name is no script");
+    } else {
+      parsed.script = a;
+    }
+  }
+  if (parsed.script.empty()) return refuse("no script named");
+  return parsed;
+}
+
+std::string edit_usage_text() {
+  return "Usage: vantrel edit FILE\n"
+         "Changes an existing questionnaire script line by line with the builder's\n"
+         "forms; every confirmed change is on disk at once (the whole script written\n"
+         "anew and renamed over the old), and the script as it was before the first\n"
+         "change is kept as NAME.BAK beside it.\n"
+         "\n"
+         "FILE is a path; when it does not exist and has no extension, FILE.Q-A is\n"
+         "tried, then the same with the name in upper case.\n"
+         "\n"
+         "On a terminal: Up/Down, PgUp/PgDn, Home/End, Ctrl+Home/Ctrl+End move;\n"
+         "Enter edits the current line in its form (Enter keeps a present value);\n"
+         "Ins adds a line before it; Del deletes it; Alt+Up/Alt+Down or F7/F8 move\n"
+         "it; Ctrl+Z/Ctrl+Y undo and redo; Esc or Q leaves.\n"
+         "With standard input or output redirected, commands at the prompt Edit?:\n"
+         "  E n      edit line n (an empty answer keeps the present value)\n"
+         "  I n      insert before line n (one past the last appends); T at the\n"
+         "           menu for a line of plain text\n"
+         "  D n      delete line n       M n m  move line n to become line m\n"
+         "  U, R     undo, redo          L [n]  list a screen of lines from n\n"
+         "  C        the diagnostics of vantrel check\n"
+         "  Q        leave\n"
+         "\n"
+         "Exit status: 0 when left (Q, Esc, or the end of the input at Edit?), 1\n"
+         "when the input ended inside a question or a break came (that change is\n"
+         "dropped; every confirmed one is on disk), 2 when the script cannot be\n"
+         "opened or is open in a builder or another edit, 3 when a confirmed\n"
+         "change could not be written (the script kept the one before).\n";
+}
+
 std::string usage_text() {
   return "Usage: vantrel\n"
          "       vantrel check [--strict] FILE...\n"
          "       vantrel play [OPTION]... FILE\n"
+         "       vantrel edit FILE\n"
          "Builds a questionnaire script (NAME.Q-A) for the RemoteAccess BBS, one\n"
          "confirmed line at a time, on an 80x25 colour terminal or through\n"
          "redirected standard input and output.\n"
          "\n" +
          std::string(kCheckHelp) + std::string(kPlayHelp) +
+         "  edit FILE      change a script line by line with the builder's forms,\n"
+         "                 every change on disk at once (FILE.BAK keeps the old);\n"
+         "                 exit status 0 when left, 1 when the input ends inside a\n"
+         "                 question, 2 when it cannot be opened or is in use, 3\n"
+         "                 when a change could not be written (see edit --help)\n"
          "  --help         show this help and exit\n"
          "  --version      show the version and exit\n"
          "\n"
-         "See vantrel(1) for the screens, the keys, the script file, the checks and\n"
-         "the player's choices.\n";
+         "See vantrel(1) for the screens, the keys, the script file, the checks,\n"
+         "the player's choices and the editor.\n";
 }
 
 std::string check_help_text() {

@@ -1,5 +1,6 @@
 // The command line: without arguments the builder runs; `check` checks
-// scripts; `play` runs one; --help and --version are the usual courtesies.
+// scripts; `play` runs one; `edit` changes one; --help and --version are
+// the usual courtesies.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,11 @@
 
 namespace vantrel::app {
 
-enum class Invocation { kRun, kHelp, kVersion, kCheck, kPlay, kUsageError };
+enum class Invocation { kRun, kHelp, kVersion, kCheck, kPlay, kEdit, kUsageError };
 
-// kCheck for every argument list that starts with "check", kPlay for "play":
-// each takes its own arguments apart (parse_check_arguments,
-// parse_play_arguments).
+// kCheck for every argument list that starts with "check", kPlay for "play",
+// kEdit for "edit": each takes its own arguments apart
+// (parse_check_arguments, parse_play_arguments, parse_edit_arguments).
 Invocation parse_arguments(const std::vector<std::string>& args);
 
 // `check [--strict] [--] FILE...`: "--" ends the options, so that a file
@@ -49,10 +50,21 @@ PlayArguments parse_play_arguments(const std::vector<std::string>& args);
 // "YYYY-MM-DD HH:MM" with a real date and time of day, or nothing.
 std::optional<questionnaire::ClockTime> parse_clock_time(const std::string& text);
 
+// `edit [--] FILE`, or `edit --help`.
+struct EditArguments {
+  bool help = false;
+  std::string script;
+  std::string usage_error;  // the line for a list the editor does not take; empty when taken
+};
+
+EditArguments parse_edit_arguments(const std::vector<std::string>& args);
+
 std::string usage_text();
 // The parts of usage_text for `check --help` and `play --help`.
 std::string check_help_text();
 std::string play_help_text();
+// `vantrel edit --help`.
+std::string edit_usage_text();
 std::string version_text();
 // The one line for an argument the program does not take.
 std::string usage_error_text(const std::string& argument);

@@ -16,10 +16,6 @@ namespace {
 using questionnaire::Diagnostic;
 using questionnaire::Severity;
 
-std::string count(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // Checks one file: its report to standard output, its summary to standard
 // error; whether it counts as failed.
 bool check_file(const std::string& path, const std::string& bytes, bool strict) {
@@ -28,21 +24,15 @@ bool check_file(const std::string& path, const std::string& bytes, bool strict) 
   std::size_t warnings = 0;
   std::string report;
   for (const Diagnostic& d : result.diagnostics) {
-    const bool error = d.severity == Severity::kError;
-    (error ? errors : warnings) += 1;
-    report += path;
-    report += ':';
-    report += std::to_string(d.line);
-    report += error ? ": error: " : ": warning: ";
-    report += d.text;
+    (d.severity == Severity::kError ? errors : warnings) += 1;
+    report += questionnaire::diagnostic_text(path, d);
     report += '\n';
   }
   std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
   const bool failed = errors > 0 || (strict && warnings > 0);
   const std::string summary =
-      path + ": " + count(errors, "error", "errors") + ", " +
-      count(warnings, "warning", "warnings") + " in " + count(result.lines, "line", "lines") +
+      questionnaire::summary_text(path, errors, warnings, result.lines) +
       (strict && warnings > 0 ? " (--strict: warnings count as errors)" : "") + "\n";
   std::fputs(summary.c_str(), stderr);
   return failed;

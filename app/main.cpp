@@ -7,6 +7,7 @@
 #include "app/arguments.h"
 #include "app/check_command.h"
 #include "app/crash_guard.h"
+#include "app/edit_command.h"
 #include "app/play_command.h"
 #include "app/run.h"
 #include "console/host_console.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
       return vantrel::app::run_check(args);
     case Invocation::kPlay:
       return vantrel::app::run_play(args);
+    case Invocation::kEdit:
+      return vantrel::app::run_edit(args);
     case Invocation::kUsageError:
       std::fputs(vantrel::app::usage_error_text(args.front()).c_str(), stderr);
       return 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_script.h"
 #include "bench/peak_memory.h"
 #include "bench/report.h"
 #include "bench/timed_run.h"
@@ -18,38 +19,7 @@ namespace vantrel::bench {
 namespace {
 
 constexpr int kRuns = 3;
-constexpr int kManyBlocks = 8333;  // 4 + 8333 * 12 = 100,000 lines
-constexpr int kFewBlocks = 8;      // 4 + 8 * 12 = 100 lines
-constexpr std::size_t kBlockLines = 12;
 constexpr double kTimeGoalMs = 100;
-
-// The builder's header and colours, then blocks of twelve lines that check
-// clean: a label, a question and its answer, an IF, a key, an answer
-// written, a flag and a Goto to the next block's label (the last one's to
-// the first).
-std::string make_script(int blocks) {
-  std::string s =
-      "ClearScreen\r\nChangeColor 10 0\r\n"
-      "Display \"Vantrel Questionnaire Generator by the Vantrel authors, 2026|\"\r\n"
-      "ChangeColor 15 1\r\n";
-  for (int i = 0; i < blocks; ++i) {
-    const std::string n = std::to_string(i);
-    const std::string next = std::to_string((i + 1) % blocks);
-    s += ":Q" + n + "\r\n";
-    s += "Display \"Question " + n + ": would you call again?|\"\r\n";
-    s += "Ask 30 1\r\n";
-    s += "IF 1=\"yes\"\r\n";
-    s += "Display \"Thank you!|\"\r\n";
-    s += "EndIF\r\n";
-    s += "GetChoice YN 2\r\n";
-    s += "OutputAnswer \"Answer " + n + ": \" 1\r\n";
-    s += "ListAnswer 2\r\n";
-    s += "ChangeColor 14 1\r\n";
-    s += "SetFlag A1 ON\r\n";
-    s += "Goto Q" + next + "\r\n";
-  }
-  return s;
-}
 
 Run best_of(const std::vector<std::string>& args, const std::string& dir, const std::string& out) {
   Run best;

@@ -6,7 +6,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VANTREL_BENCH_BUILD:-$ROOT/build-bench}"
-TOOLS="record_session session_bytes type_ahead startup redirected check_script key_latency raw_echo plain_copy wine_bench"
+TOOLS="record_session session_bytes type_ahead startup redirected check_script edit_script key_latency raw_echo plain_copy wine_bench"
 
 # Debian packages: the build, the emulator, the ncurses reference and the
 # terminfo entries it and the bounds read (st-256color is in ncurses-term), callgrind,
@@ -46,6 +46,7 @@ step redirected "$TOOL/redirected" "$VANTREL" "$TOOL/plain_copy"
 step startup "$TOOL/startup" "$VANTREL"
 step type_ahead "$TOOL/type_ahead" "$VANTREL"
 step check_script "$TOOL/check_script" "$VANTREL"
+step edit_script "$TOOL/edit_script" "$VANTREL"
 step key_latency "$TOOL/key_latency" "$VANTREL" "$TOOL/raw_echo"
 
 # The Windows build under wine, in the wine tests' own prefix, with one

@@ -67,9 +67,9 @@ const Form& form_of(Word command) {
 
 }  // namespace
 
-Step run_command_form(Session& s) {
-  console::Console& c = s.console;
-  const Form& form = form_of(s.form);
+std::string ask_command_form(console::Console& c, Word command,
+                             const std::vector<std::string>* present) {
+  const Form& form = form_of(command);
   const std::span<const script::Question> questions = script::line_form(form.command)->asked();
   c.begin_step(kLineForm);
   yellow_clear(c);
@@ -77,7 +77,8 @@ Step run_command_form(Session& s) {
   std::vector<std::string> answers;
   answers.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i) {
-    answers.push_back(ask(c, questions[i].prompt, form.question_lines[i]));
+    const std::string* offered = present && i < present->size() ? &(*present)[i] : nullptr;
+    answers.push_back(ask(c, questions[i].prompt, form.question_lines[i], offered));
     if (form.echo == Echo::kCondition && i == 0) {
       c.print(script::command_prefix(form.command), false);
       c.print(answers[0], false);
@@ -103,7 +104,31 @@ Step run_command_form(Session& s) {
     case Echo::kCondition:
       break;
   }
-  s.pending_line = script::command_line(form.command, answers);
+  return script::command_line(form.command, answers);
+}
+
+std::string ask_display_text(console::Console& c, std::string& pipe_suffix,
+                             const script::FormAnswers* present) {
+  const std::string* text_offered =
+      present && !present->answers.empty() ? &present->answers[0] : nullptr;
+  const std::string text = ask(c, script::line_form(Word::kDisplay)->questions[0].prompt,
+                               kLineDisplayText, text_offered);
+  // The present pipe as the answer that keeps it.
+  const std::string pipe_offered = present && !present->pipe_suffix.empty() ? "Y" : "N";
+  for (;;) {
+    const std::string pipe = ask(c, "Add | (PIPE)", kLinePipe, present ? &pipe_offered : nullptr);
+    if (answer_is(pipe, 'y'))
+      pipe_suffix = "|";
+    else if (answer_is(pipe, 'n'))
+      pipe_suffix.clear();
+    else if (pipe != kKeepPipe)
+      continue;
+    return text;
+  }
+}
+
+Step run_command_form(Session& s) {
+  s.pending_line = ask_command_form(s.console, s.form);
   return Step::kConfirmation;
 }
 
@@ -112,18 +137,7 @@ Step run_display_form(Session& s) {
   for (;;) {  // a rejected line starts the form over
     c.begin_step(kLineForm);
     yellow_clear(c);
-    const std::string text =
-        ask(c, script::line_form(Word::kDisplay)->questions[0].prompt, kLineDisplayText);
-    for (;;) {
-      const std::string pipe = ask(c, "Add | (PIPE)", kLinePipe);
-      if (answer_is(pipe, 'y'))
-        s.pipe_suffix = "|";
-      else if (answer_is(pipe, 'n'))
-        s.pipe_suffix.clear();
-      else if (pipe != kKeepPipe)
-        continue;
-      break;
-    }
+    const std::string text = ask_display_text(c, s.pipe_suffix);
     yellow_clear(c);
     s.pending_line = script::command_line(Word::kDisplay, {text}, s.pipe_suffix);
     c.print(s.pending_line, true);

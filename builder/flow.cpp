@@ -5,8 +5,10 @@
 
 namespace vantrel::builder {
 
-std::string ask(console::Console& c, std::string_view prompt, int line) {
+std::string ask(console::Console& c, std::string_view prompt, int line,
+                const std::string* present) {
   c.begin_step(line);
+  if (present) return console::line_input(c, prompt, console::Offer{*present});
   return console::line_input(c, prompt);
 }
 

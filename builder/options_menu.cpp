@@ -1,5 +1,6 @@
 // The options menu: the boxed list of commands and the choice.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ std::string entry_row(std::string_view left, std::string_view right) {
   return row;
 }
 
-std::array<std::string, 12> menu_box() {
+// The builder's box; the editor's differs in its last entry.
+std::array<std::string, 12> menu_box(std::string_view last_entry = "[DONE] Save/Quit/Redo") {
   const std::string rule = repeat('\xC4', 50);
   const std::string shades =
       repeat('\xB0', 4) + repeat('\xB1', 4) + repeat('\xB2', 4) + repeat('\xDB', 4);
@@ -50,7 +52,7 @@ std::array<std::string, 12> menu_box() {
       entry_row("[G]etChoice", "[#] SetSecurity"),
       entry_row("[I]f", "[@] ClearScreen"),
       entry_row("[L]istAnswer", "[!] Refresh Screen"),
-      entry_row("[O]utputAnswer", "[DONE] Save/Quit/Redo"),
+      entry_row("[O]utputAnswer", last_entry),
       "\xD3" + rule + "\xBD ",
   };
 }
@@ -85,16 +87,37 @@ constexpr Choice kChoices[] = {
     {kReconfirm, "", Step::kConfirmation, Word::kAsk},
 };
 
-}  // namespace
+// The editor's new line: the builder's forms, a line of plain text, or back.
+constexpr Choice kNewLineChoices[] = {
+    {"d", "D", Step::kDisplayForm, Word::kDisplay},
+    {"!", "", Step::kOptionsMenu, Word::kAsk},
+    {"c", "C", Step::kCommandForm, Word::kChangeColor},
+    {"e", "E", Step::kCommandForm, Word::kEndIf},
+    {"a", "A", Step::kCommandForm, Word::kAsk},
+    {"@", "", Step::kCommandForm, Word::kClearScreen},
+    {"i", "I", Step::kCommandForm, Word::kIf},
+    {"l", "L", Step::kCommandForm, Word::kListAnswer},
+    {"*", "", Step::kCommandForm, Word::kDisplayFile},
+    {"DONE", "done", Step::kEnd, Word::kAsk},
+    {"g", "G", Step::kCommandForm, Word::kGetChoice},
+    {"o", "O", Step::kCommandForm, Word::kOutputAnswer},
+    {"s", "S", Step::kCommandForm, Word::kSetFlag},
+    {"p", "P", Step::kCommandForm, Word::kPostInfo},
+    {"q", "Q", Step::kCommandForm, Word::kQuit},
+    {"#", "", Step::kCommandForm, Word::kSetSecurity},
+    {"t", "T", Step::kConfirmation, Word::kUnknown},
+};
 
-Step run_options_menu(Session& s) {
-  console::Console& c = s.console;
+console::FixedRows box_rows(std::string_view last_entry) {
   // The first row starts at the cursor; the others bring their own indent.
-  static const console::FixedRows rows = [] {
-    std::array<std::string, 12> box = menu_box();
-    for (std::size_t i = 1; i < box.size(); ++i) box[i] = repeat(' ', 14) + box[i];
-    return console::FixedRows(std::vector<std::string>(box.begin(), box.end()));
-  }();
+  std::array<std::string, 12> box = menu_box(last_entry);
+  for (std::size_t i = 1; i < box.size(); ++i) box[i] = repeat(' ', 14) + box[i];
+  return console::FixedRows(std::vector<std::string>(box.begin(), box.end()));
+}
+
+// Draws the box and asks until an answer is one of the choices.
+const Choice& choose(console::Console& c, const console::FixedRows& rows,
+                     std::span<const Choice> choices) {
   c.begin_step(kLineDraw);
   c.set_color(11, 0);
   c.clear_screen();
@@ -108,10 +131,37 @@ Step run_options_menu(Session& s) {
       return answer.size() == word.size() &&
              (word.empty() || (answer[0] == word[0] && answer == word));
     };
-    for (const Choice& choice : kChoices) {
+    for (const Choice& choice : choices) {
       if (!same(choice.first) && (choice.second.empty() || !same(choice.second))) continue;
-      s.form = choice.form;
-      return choice.step;  // "!" is the menu itself: drawn afresh
+      return choice;
+    }
+  }
+}
+
+}  // namespace
+
+Step run_options_menu(Session& s) {
+  static const console::FixedRows rows = box_rows("[DONE] Save/Quit/Redo");
+  const Choice& choice = choose(s.console, rows, kChoices);
+  s.form = choice.form;
+  return choice.step;  // "!" is the menu itself: drawn afresh
+}
+
+NewLine ask_new_line_kind(console::Console& c) {
+  static const console::FixedRows rows = box_rows("[T] Text  [DONE] Back");
+  for (;;) {
+    const Choice& choice = choose(c, rows, kNewLineChoices);
+    switch (choice.step) {
+      case Step::kOptionsMenu:
+        continue;  // "!": drawn afresh
+      case Step::kEnd:
+        return NewLine{NewLine::Kind::kNone, choice.form};
+      case Step::kConfirmation:
+        return NewLine{NewLine::Kind::kText, choice.form};
+      case Step::kDisplayForm:
+        return NewLine{NewLine::Kind::kDisplay, choice.form};
+      default:
+        return NewLine{NewLine::Kind::kForm, choice.form};
     }
   }
 }

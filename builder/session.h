@@ -1,11 +1,14 @@
 // What outlives a screen of the builder, in one place.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "script/commands.h"
+#include "script/form_reader.h"
 #include "script/line_forms.h"
 #include "script/script_file.h"
 
@@ -59,11 +62,38 @@ Step run_closing_menu(Session& s);
 Step run_quit(Session& s);
 Step run_redo(Session& s);
 
+// What the editor's options menu chose for a new line: a command's form,
+// the Display form, a line of plain text, or no new line (DONE).
+struct NewLine {
+  enum class Kind : std::uint8_t { kForm, kDisplay, kText, kNone };
+  Kind kind = Kind::kNone;
+  script::Word form = script::Word::kAsk;  // kForm
+};
+
+// The options menu as the editor asks it for a new line: the builder's box
+// and answers, but for its last entry, "[T] Text  [DONE] Back", and no
+// hidden answer; "!" draws it afresh.
+NewLine ask_new_line_kind(console::Console& c);
+
 // Colour 14 on 0 and a cleared screen: how every form and confirmation begins.
 void yellow_clear(console::Console& c);
 
-// One question of a step: its line number for a failure, then line input.
-std::string ask(console::Console& c, std::string_view prompt, int line);
+// One question of a step: its line number for a failure, then line input;
+// with present, offering it (console::Offer).
+std::string ask(console::Console& c, std::string_view prompt, int line,
+                const std::string* present = nullptr);
+
+// The questions of a command's form (every form but Display's) on a cleared
+// yellow screen, with the form's echo; the line the answers write. With
+// present (the answers that wrote a line), each question offers its own.
+std::string ask_command_form(console::Console& c, script::Word command,
+                             const std::vector<std::string>* present = nullptr);
+
+// The Display form's text and pipe questions, on the screen as it stands;
+// the pipe answer sets pipe_suffix, and the text comes back. With present,
+// the text offers its own and the pipe question "Y" or "N" as the line has.
+std::string ask_display_text(console::Console& c, std::string& pipe_suffix,
+                             const script::FormAnswers* present = nullptr);
 
 // Whether the answer is the letter, in either case.
 bool answer_is(std::string_view answer, char letter);

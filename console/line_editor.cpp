@@ -193,6 +193,13 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+LineEditor::LineEditor(std::string_view typed) {
+  typed = typed.substr(0, std::min(typed.size(), kMaxLength));
+  line_.reserve(typed.size());
+  for (char c : typed) line_.push_back(holds(c) ? c : kBlank);
+  cursor_ = line_.size();
+}
+
 bool LineEditor::holds(char c) {
   return character_action(static_cast<std::uint8_t>(c)) == Action::kCharacter;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/key.h"
@@ -33,6 +34,11 @@ class LineEditor {
   // Whether c can stand in an edit line: a key types it (a tab types blanks,
   // and Enter, a line feed or the zero byte type nothing).
   static bool holds(char c);
+
+  LineEditor() = default;
+  // Starts with a line already typed, the cursor at its end; bytes the line
+  // cannot hold become blanks, and it is cut at kMaxLength.
+  explicit LineEditor(std::string_view typed);
 
   EditResult apply(Key key);
 

@@ -3,6 +3,7 @@
 #include "console/answer_scan.h"
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "console/shown_text.h"
 
 namespace vantrel::console {
 
@@ -51,14 +52,19 @@ CursorShape shape_for(EditMode mode) {
   return mode == EditMode::kInsert ? CursorShape::kBlock : CursorShape::kUnderline;
 }
 
-// Edits one line on the screen (if there is one) until Enter.
-std::string edit_line(Console& c) {
+// Edits one line on the screen (if there is one) until Enter, starting
+// with `typed` on it.
+std::string edit_line(Console& c, std::string_view typed = {}) {
   TextScreen* screen = c.screen();
   // "? " that ended in the last column puts the field on the next row.
   if (screen && c.stdout_is_console() && screen->col() == kPendingWrap) screen->line_break();
   std::optional<EditField> field;
   if (screen) field.emplace(*screen);
-  LineEditor editor;
+  LineEditor editor(typed);
+  if (field && !editor.line().empty()) {
+    field->redraw(editor.line(), 0, 0);
+    field->place(editor.cursor());
+  }
   for (;;) {
     if (screen) screen->set_cursor_shape(shape_for(editor.mode()));
     Key key;
@@ -97,7 +103,45 @@ std::string edit_line(Console& c) {
   return editor.take_line();
 }
 
+constexpr std::string_view kEmptyAnswer = "\"\"";
+
 }  // namespace
+
+std::string offered_line(std::string_view present, bool whole_line) {
+  if (whole_line) return LineEditor(present).line();
+  const std::optional<std::string> read = scan_answer(present);
+  if (read && *read == present) return LineEditor(present).line();
+  // Quotes keep blanks at the ends and commas; a text that holds a quote
+  // besides cannot be typed as one answer, and Enter keeps it only as offered.
+  if (present.find('"') == std::string_view::npos)
+    return LineEditor("\"" + std::string(present) + "\"").line();
+  return LineEditor(present).line();
+}
+
+std::string line_input(Console& c, std::string_view prompt, const Offer& offer) {
+  const bool on_screen = c.stdin_is_console() && c.screen() != nullptr;
+  const bool offered = offer.present.has_value();
+  const std::string_view present = offered ? *offer.present : std::string_view();
+  const std::string typed = offered && on_screen ? offered_line(present, offer.whole_line) : "";
+  std::string shown_prompt(prompt);
+  if (offered && !on_screen) {
+    if (!shown_prompt.empty()) shown_prompt += ' ';
+    shown_prompt += '[';
+    shown_prompt += shown_text(present);
+    shown_prompt += ']';
+  }
+  for (;;) {
+    c.print_prompt(shown_prompt);
+    std::string line = edit_line(c, typed);
+    c.echo_answer(line);
+    if (offered && line == typed) return std::string(present);
+    if (line == kEmptyAnswer) return std::string();
+    if (offer.whole_line) return line;
+    if (std::optional<std::string> answer = scan_answer(std::move(line))) return std::move(*answer);
+    c.print("", true, false);
+    c.print("Redo from start", true, false);
+  }
+}
 
 std::string line_input(Console& c, std::string_view prompt) {
   for (;;) {

@@ -109,4 +109,40 @@ struct FileContents {
 // regular_only, anything but a disk file is kNotRegular.
 FileContents read_file(const std::string& path, std::size_t limit, bool regular_only);
 
+// The editor's way to change a script: the whole new script written to a
+// new file beside it, flushed, and given the script's name in one step.
+
+// Opens an existing file for reading, links followed; a missing file is not
+// made (ENOENT). The open never waits (a FIFO without a writer); regular and
+// read_only as for open_for_writing.
+OpenedFile open_for_reading(const std::string& path);
+
+// What an open file holds from its start, up to `limit` bytes (more is
+// kTooLarge, with nothing kept).
+FileContents read_open_file(Handle file, std::size_t limit);
+
+// Whether path (links followed) names the open file itself. A lock taken on
+// a file whose name was meanwhile given to another keeps nobody out: whoever
+// opens the name now opens the other one.
+bool names_open_file(const std::string& path, Handle file);
+
+// Makes a new file for writing under a name nothing has yet (EEXIST when
+// something has, a link included, which is never followed). Only the owner
+// may read or write it until copy_permissions.
+OpenedFile create_new_file(const std::string& path);
+
+// Gives `to` the permissions of `from`: its mode, and where the host keeps
+// them and lets the program set them, its owner and group; 0 or the errno
+// (of the mode: an owner that cannot be set is no failure).
+int copy_permissions(Handle from, Handle to);
+
+// Gives the file named `from` the name `to` in one step, in place of the
+// file that had it: whoever opens `to` finds the old file or the new, never
+// neither. Both in one folder; 0 or the errno.
+int replace_name(const std::string& from, const std::string& to);
+
+// The folder's entries (a name given, replaced or removed) on the device
+// itself; 0 or the errno.
+int sync_folder(const std::string& folder);
+
 }  // namespace vantrel::platform

@@ -477,4 +477,22 @@ CheckResult check_script(std::string_view bytes) {
   return {checker.finish(), reader.lines_read()};
 }
 
+std::string diagnostic_text(std::string_view file, const Diagnostic& diagnostic) {
+  std::string text(file);
+  text += ':';
+  text += std::to_string(diagnostic.line);
+  text += diagnostic.severity == Severity::kError ? ": error: " : ": warning: ";
+  text += diagnostic.text;
+  return text;
+}
+
+std::string summary_text(std::string_view file, std::size_t errors, std::size_t warnings,
+                         std::size_t lines) {
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return std::string(file) + ": " + count(errors, "error", "errors") + ", " +
+         count(warnings, "warning", "warnings") + " in " + count(lines, "line", "lines");
+}
+
 }  // namespace vantrel::questionnaire

@@ -94,4 +94,11 @@ struct CheckResult {
 // Reads and checks a whole script.
 CheckResult check_script(std::string_view bytes);
 
+// A diagnostic as the check prints it, "FILE:LINE: error: TEXT" (no line end).
+std::string diagnostic_text(std::string_view file, const Diagnostic& diagnostic);
+
+// A file's summary, "FILE: 2 errors, 1 warning in 30 lines" (no line end).
+std::string summary_text(std::string_view file, std::size_t errors, std::size_t warnings,
+                         std::size_t lines);
+
 }  // namespace vantrel::questionnaire

@@ -67,12 +67,36 @@ std::optional<FormAnswers> split(const LineForm& form, std::string_view rest) {
   return read;
 }
 
+// Whether text has the shape of a value of the kind, whatever its range:
+// the digits of a number, one letter for a flag's set and one digit for its
+// number, a word for its state. A value out of range still reads back into
+// its form, which is where an operator puts it right.
+bool has_shape(script::Kind kind, std::string_view text) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  switch (kind) {
+    case script::Kind::kVariable:
+    case script::Kind::kAskLength:
+    case script::Kind::kSecurityLevel:
+    case script::Kind::kForeground:
+    case script::Kind::kBackground:
+      return script::read_number(text).has_value();
+    case script::Kind::kFlagLetter:
+      return text.size() == 1 && letter(text[0]);
+    case script::Kind::kFlagNumber:
+      return text.size() == 1 && text[0] >= '0' && text[0] <= '9';
+    case script::Kind::kFlagState:
+      return !text.empty() && text.find(' ') == std::string_view::npos;
+    case script::Kind::kText:
+      return true;
+  }
+  return false;
+}
+
 bool answers_fit(const LineForm& form, const FormAnswers& read) {
   const auto questions = form.asked();
   if (read.answers.size() != questions.size()) return false;
   for (std::size_t i = 0; i < questions.size(); ++i)
-    if (!is_answer(read.answers[i]) || !script::holds(questions[i].kind, read.answers[i]))
-      return false;
+    if (!is_answer(read.answers[i]) || !has_shape(questions[i].kind, read.answers[i])) return false;
   return true;
 }
 

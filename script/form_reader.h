@@ -11,17 +11,20 @@
 // - every answer is one line input can give: at most 255 characters, none
 //   of the bytes no key types (a tab, CR, LF, the zero byte, the control
 //   codes without a glyph to type);
-// - every answer is a value of its question's kind, as the vocabulary gives
-//   them (script/commands.h): Ask's length 1-255 and variable 1-20,
-//   ChangeColor's 0-15 and 0-7, the variable of IF, ListAnswer and
-//   OutputAnswer 1-20, SetSecurity's 0-64000, SetFlag's letter A-D (either
-//   case), number 1-8 and state ON or OFF. A text (Display's, DisplayFile's
-//   file name, Getchoice's choices, IF's value) may be any answer, empty,
-//   with double quotes or pipes inside.
+// - every answer has the shape of its question's kind (script/commands.h),
+//   whatever its range: the numbers (Ask's length and variable,
+//   ChangeColor's colours, the variable of IF, ListAnswer and OutputAnswer,
+//   SetSecurity's level) are digits, SetFlag's letter is one letter, its
+//   number one digit and its state one word. So `Ask 30 21` and
+//   `ChangeColor 16 0` read back into their forms, where a wrong value is
+//   put right, and the pieces stay apart where the layout alone cannot tell
+//   them (Ask's two numbers hold no blank, IF's variable no "="). A text
+//   (Display's, DisplayFile's file name, Getchoice's choices, IF's value)
+//   may be any answer, empty, with double quotes or pipes inside.
 // Every other line is plain text to the forms: labels, comments, Goto,
 // Assign and the other words the builder has no form for, unknown words,
-// `Display "unclosed`, and lines whose parameters are out of range or
-// malformed (`Ask 0 1`, `ChangeColor red 1`, `SetFlag E1 ON`).
+// `Display "unclosed`, and lines whose parameters are not of their kind's
+// shape (`Ask 30 x`, `ChangeColor red 1`, `SetFlag AB1 ON`, `Ask  `).
 //
 // One line can be written by two sets of answers only where a Display text
 // ends in "|": such a line is read as the text without that last "|" and

@@ -70,19 +70,31 @@ FileResult ScriptFile::create(std::string_view name) {
 }
 
 FileResult ScriptFile::open_host(const std::string& path) {
-  const platform::OpenedFile opened = platform::open_for_writing(path);
-  if (opened.handle == platform::kNoHandle) return failure_for_errno(HostOp::kCreate, opened.error);
-  const auto refuse = [&opened](Failure failure) {
-    platform::close_file(opened.handle);
-    return failure;
-  };
-  if (opened.regular) {
-    if (!opened.made && opened.read_only) return refuse(Failure::kPathFileAccessError);
+  // An edit replaces a script by giving its name to a new file that it has
+  // locked: a file opened a moment before that holds the lock no more, and
+  // the name is opened again.
+  constexpr int kOpenTries = 5;
+  platform::OpenedFile opened;
+  for (int attempt = 0;; ++attempt) {
+    opened = platform::open_for_writing(path);
+    if (opened.handle == platform::kNoHandle)
+      return failure_for_errno(HostOp::kCreate, opened.error);
+    if (!opened.regular) break;
+    if (!opened.made && opened.read_only) {
+      platform::close_file(opened.handle);
+      return Failure::kPathFileAccessError;
+    }
     // Taken before anything is cut off, so a second run naming the same
     // script is refused instead of interleaving its lines with ours.
     if (const int error = platform::lock_for_writing(opened.handle); error != 0) {
-      return refuse(failure_for_errno(HostOp::kCreate, error));
+      platform::close_file(opened.handle);
+      return failure_for_errno(HostOp::kCreate, error);
     }
+    if (platform::names_open_file(path, opened.handle)) break;
+    platform::close_file(opened.handle);
+    if (attempt + 1 == kOpenTries) return Failure::kPermissionDenied;
+  }
+  if (opened.regular) {
     sink_ = Sink::kDiskFile;
     empty_first_ = true;
   } else {

@@ -51,6 +51,44 @@ bool capture_play(const std::string& binary, const std::string& outdir) {
   return dump(run, outdir + "/play.cells");
 }
 
+// A script with a few faults for the picture of `vantrel edit`.
+const char kSurvey[] =
+    "ClearScreen\r\n"
+    "ChangeColor 10 0\r\n"
+    "Display \"Vantrel Questionnaire Generator by the Vantrel authors, 2026|\"\r\n"
+    "ChangeColor 15 1\r\n"
+    "ClearScreen\r\n"
+    "Display \"Welcome! A few questions for new callers.|\"\r\n"
+    "Display \"How long have you been calling BBSs? \"\r\n"
+    "Ask 30 21\r\n"
+    "Display \"|Do you run a BBS yourself (Y/N)? \"\r\n"
+    "GetChoice YN\r\n"
+    "IF 2=\"Y\"\n"
+    "Display Thanks\r\n"
+    "SetFlag B3 ON\r\n"
+    "EndIF\r\n"
+    "ChangeColor 16 0\r\n"
+    "PostInfo \r\n"
+    "Quit \r\n";
+
+// The editor on that script, its current line the one with an error.
+bool capture_edit(const std::string& binary, const std::string& outdir) {
+  ScratchDir dir;
+  std::ofstream(dir.file("SURVEY.Q-A"), std::ios::binary) << kSurvey;
+  PtyRun run(binary, dir.path(), 25, 80, {"TERM=xterm-256color", "LANG=C.UTF-8"},
+             {"edit", "survey"});
+  if (!run.wait_until([](const vantrel::testing::VtermScreen& s) {
+        return s.row_text(25).find("Esc Quit") != std::string::npos;
+      }))
+    return false;
+  for (int down = 0; down < 7; ++down) run.send("\x1b[B");  // Down, as xterm sends it
+  if (!run.wait_until([](const vantrel::testing::VtermScreen& s) {
+        return s.row_text(24).rfind("Line 8/17: error:", 0) == 0;
+      }))
+    return false;
+  return dump(run, outdir + "/edit.cells");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,5 +106,6 @@ int main(int argc, char** argv) {
   if (!run.wait_row(19, std::string(18, ' ') + "Input?")) return 1;
   if (!dump(run, outdir + "/options-menu.cells")) return 1;
   if (!capture_play(binary, outdir)) return 1;
+  if (!capture_edit(binary, outdir)) return 1;
   return 0;
 }

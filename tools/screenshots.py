@@ -52,7 +52,7 @@ def main():
     capture, binary, outdir = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as scratch:
         subprocess.run([capture, binary, scratch], check=True)
-        for name in ("title", "options-menu", "play"):
+        for name in ("title", "options-menu", "play", "edit"):
             draw(os.path.join(scratch, name + ".cells"), os.path.join(outdir, name + ".png"))
 
 

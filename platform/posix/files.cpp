@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -146,28 +147,11 @@ int remove_file(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-FileContents read_file(const std::string& path, std::size_t limit, bool regular_only) {
+namespace {
+
+// Reads fd from where it stands to its end; fd is left open.
+FileContents read_to_end(int fd, const struct stat& st, std::size_t limit) {
   FileContents file;
-  // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    file.error = errno;
-    return file;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    file.error = errno;
-    ::close(fd);
-    return file;
-  }
-  if (regular_only && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    file.end = FileContents::End::kNotRegular;
-    return file;
-  }
-  // Reads of a pipe or a device wait for their bytes as a plain read does.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= limit)
     file.bytes.reserve(static_cast<std::size_t>(st.st_size));
   file.end = FileContents::End::kRead;
@@ -187,9 +171,116 @@ FileContents read_file(const std::string& path, std::size_t limit, bool regular_
     }
     file.bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   if (file.end != FileContents::End::kRead) file.bytes = std::string();
   return file;
+}
+
+// Opens without waiting for a writer (a FIFO), then lets reads wait as
+// plain reads do.
+int open_to_read(const std::string& path, struct stat& st, int& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+FileContents read_file(const std::string& path, std::size_t limit, bool regular_only) {
+  FileContents file;
+  struct stat st {};
+  const int fd = open_to_read(path, st, file.error);
+  if (fd < 0) return file;
+  if (regular_only && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    file.end = FileContents::End::kNotRegular;
+    return file;
+  }
+  file = read_to_end(fd, st, limit);
+  ::close(fd);
+  return file;
+}
+
+OpenedFile open_for_reading(const std::string& path) {
+  OpenedFile file;
+  struct stat st {};
+  const int fd = open_to_read(path, st, file.error);
+  if (fd < 0) return file;
+  file.handle = fd;
+  file.regular = S_ISREG(st.st_mode);
+  file.read_only = file.regular && is_read_only(st.st_mode);
+  return file;
+}
+
+FileContents read_open_file(Handle file, std::size_t limit) {
+  const int fd = static_cast<int>(file);
+  struct stat st {};
+  FileContents contents;
+  if (::fstat(fd, &st) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) {
+    contents.error = errno;
+    return contents;
+  }
+  return read_to_end(fd, st, limit);
+}
+
+bool names_open_file(const std::string& path, Handle file) {
+  struct stat named {};
+  struct stat opened {};
+  if (::stat(path.c_str(), &named) != 0 || ::fstat(static_cast<int>(file), &opened) != 0)
+    return false;
+  return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+OpenedFile create_new_file(const std::string& path) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return failed(errno);
+  OpenedFile file;
+  file.handle = fd;
+  file.made = true;
+  file.regular = true;
+  return file;
+}
+
+int copy_permissions(Handle from, Handle to) {
+  struct stat st {};
+  if (::fstat(static_cast<int>(from), &st) != 0) return errno;
+  // The owner first: a change of owner clears the set-id bits the mode
+  // then gives back. Only a privileged run may give a file to another user.
+  const int fd = static_cast<int>(to);
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Neither could be given: the new file keeps the program's own owner.
+  }
+  return ::fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+int replace_name(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A folder that cannot be flushed on its own (some file systems refuse
+    // fsync of a directory) has its entries flushed with the file's data.
+    if (errno != EINVAL && errno != EROFS) error = errno;
+    break;
+  }
+  ::close(fd);
+  return error;
 }
 
 }  // namespace vantrel::platform

@@ -534,8 +534,10 @@ TEST_F(FileFaultTest, AnAddressSpaceLimitNeverEndsTheProgramUnreported) {
     const Redirected run =
         run_redirected(VANTREL_BINARY, here.path(), input,
                        {"sh", "-c", "ulimit -v " + std::to_string(kib) + "; exec \"$0\""});
-    // Too small for the loader: nothing was started, nothing made.
-    if (run.exit_status == 127) {
+    // Too small for the loader: it says so (127), or, when not even its own
+    // first mapping fits beside the program's, it crashes before it can
+    // (SIGSEGV, nothing written). Nothing was started, nothing made.
+    if (run.exit_status == 127 || (run.killed_by == SIGSEGV && run.output.empty())) {
       EXPECT_EQ(run.output, "");
       EXPECT_FALSE(file_exists(here.file("QUIZ.Q-A")));
       continue;

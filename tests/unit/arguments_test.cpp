@@ -5,7 +5,7 @@
 namespace vantrel::app {
 namespace {
 
-TEST(Arguments, OnlyNoneHelpVersionCheckAndPlayAreTaken) {
+TEST(Arguments, OnlyNoneHelpVersionCheckPlayAndEditAreTaken) {
   struct Case {
     std::vector<std::string> args;
     Invocation expected;
@@ -25,6 +25,9 @@ TEST(Arguments, OnlyNoneHelpVersionCheckAndPlayAreTaken) {
       {{"play", "a.q-a"}, Invocation::kPlay},
       {{"play"}, Invocation::kPlay},
       {{"--no-color", "play", "a.q-a"}, Invocation::kUsageError},
+      {{"edit", "a.q-a"}, Invocation::kEdit},
+      {{"edit"}, Invocation::kEdit},
+      {{"Edit", "a.q-a"}, Invocation::kUsageError},
   };
   for (const Case& c : cases)
     EXPECT_EQ(parse_arguments(c.args), c.expected) << (c.args.empty() ? "(none)" : c.args[0]);
@@ -169,6 +172,40 @@ TEST(Arguments, DumbOrMissingTerminalCannotDrawTheScreen) {
   EXPECT_FALSE(terminal_lacks_screen("xterm-256color"));
   EXPECT_FALSE(terminal_lacks_screen("linux"));
   EXPECT_EQ(usage_error_text("-x").find('\n'), usage_error_text("-x").size() - 1) << "one line";
+}
+
+TEST(Arguments, EditTakesOneScriptOrHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+    std::string script;  // empty and no help: a usage error
+  };
+  const Case cases[] = {
+      {{"edit", "survey"}, false, "survey"},
+      {{"edit", "--", "-odd"}, false, "-odd"},
+      {{"edit", "-"}, false, "-"},
+      {{"edit", "--help"}, true, ""},
+      {{"edit", "a", "--help"}, false, ""},
+      {{"edit"}, false, ""},
+      {{"edit", "a", "b"}, false, ""},
+      {{"edit", "--strict", "a"}, false, ""},
+      {{"edit", ""}, false, ""},
+      {{"edit", "--"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& a : c.args) name += "'" + a + "' ";
+    SCOPED_TRACE(name);
+    const EditArguments parsed = parse_edit_arguments(c.args);
+    EXPECT_EQ(parsed.help, c.help);
+    if (c.help || !c.script.empty()) {
+      EXPECT_EQ(parsed.script, c.script);
+      EXPECT_EQ(parsed.usage_error, "");
+    } else {
+      EXPECT_EQ(parsed.usage_error.rfind("vantrel edit: ", 0), 0u);
+      EXPECT_EQ(parsed.usage_error.find('\n'), parsed.usage_error.size() - 1) << "one line";
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "script/script_file.h"
-#include "tests/support/tmpfs_mount.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -18,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/tmpfs_mount.h"
 
 namespace vantrel::script {
 namespace {
