@@ -25,7 +25,7 @@ const std::string kKeys =
     " Enter Edit  Ins Add  Del Delete  Alt+\u2191\u2193/F7,F8 Move  ^Z Undo  ^Y Redo  Esc Quit";
 
 // Keys as xterm sends them.
-constexpr char kDown[] = "\x1b[B";
+constexpr char kDown[] = "\x1bOB";
 constexpr char kAltDown[] = "\x1b[1;3B";
 constexpr char kF7[] = "\x1b[18~";
 constexpr char kIns[] = "\x1b[2~";
@@ -161,7 +161,7 @@ TEST(EditTerminal, TheMovesOfALongScript) {
       {"PgDn", "\x1b[6~", 1, "\u25BA 24   ; line 24", "\u25BA 24   ; line 24"},
       {"End", "\x1b[F", 23, "\u25BA 46   ; line 46", "  24   ; line 24"},
       {"Home", "\x1b[H", 1, "\u25BA 24   ; line 24", "\u25BA 24   ; line 24"},
-      {"Up", "\x1b[A", 1, "\u25BA 23   ; line 23", "\u25BA 23   ; line 23"},
+      {"Up", "\x1bOA", 1, "\u25BA 23   ; line 23", "\u25BA 23   ; line 23"},
       {"Ctrl+End", kCtrlEnd, 23, "\u25BA 60   ; line 60", "  38   ; line 38"},
       {"Down past the last", kDown, 23, "\u25BA      (end of the script)", "  39   ; line 39"},
       {"Down at the end", kDown, 23, "\u25BA      (end of the script)", "  39   ; line 39"},

@@ -213,7 +213,7 @@ TEST_F(EditTest, EachCommandPrintsAndWritesWhatItShould) {
       {"L and L n: a screen of lines with the marks", "L\rL 6\r",
        at_prompt("L") +
            "\x10  1   ClearScreen\r\n   2   ChangeColor 10 0\r\n   3   Ask 30 1\r\n"
-           "   4   :Q1\r\n   5   Goto Q1\r\n   6 W Display \"unclosed\r\n   7   Quit \r\n"
+           "   4   :Q1\r\n   5 E Goto Q1\r\n   6 W Display \"unclosed\r\n   7   Quit \r\n"
            "Lines 1 to 7 of 7.\r\n" +
            at_prompt("L 6") +
            "\x10  6 W Display \"unclosed\r\n   7   Quit \r\nLines 6 to 7 of 7.\r\n" + "Edit? ",
