@@ -23,6 +23,28 @@ void describe(HANDLE handle, OpenedFile& file) {
     file.read_only = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+// Reads from where the handle stands to the end, up to limit bytes.
+void read_to_end(HANDLE handle, std::size_t limit, FileContents& file) {
+  file.end = FileContents::End::kRead;
+  char buffer[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
+      file.error = errno_for_windows_error(error);
+      file.end = FileContents::End::kFailed;
+      break;
+    }
+    if (n == 0) break;
+    if (n > limit - file.bytes.size()) {
+      file.end = FileContents::End::kTooLarge;
+      break;
+    }
+    file.bytes.append(buffer, n);
+  }
+}
+
 }  // namespace
 
 HostNaming host_naming() {
@@ -45,8 +67,11 @@ OpenedFile open_for_writing(const std::string& path) {
   // Others may read the script while it is written, but not write it: the
   // share mode keeps a second writer out from the open on (the lock of a
   // POSIX host), and refuses the open while another program writes it.
-  const HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Delete sharing lets the editor give the name to a new script while
+  // this handle still holds the old one, as a rename does on a POSIX host.
+  const HANDLE handle =
+      CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return failed(last_errno());
   OpenedFile file;
   // OPEN_ALWAYS tells an existing file by this code.
@@ -61,12 +86,11 @@ int lock_for_writing(Handle) {
 }
 
 OpenedFile open_for_appending(const std::string& path) {
+  // Appends only, each write at the end whoever else appends, as O_APPEND.
   // A link (a reparse point) is opened as itself, never followed, and then
-  // refused; the handle may cut a record back (write access) and starts at
-  // the end, where each record goes.
+  // refused.
   const HANDLE handle =
-      CreateFileW(to_wide(path).c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES |
-                      SYNCHRONIZE,
+      CreateFileW(to_wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return failed(last_errno());
@@ -79,12 +103,6 @@ OpenedFile open_for_appending(const std::string& path) {
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     CloseHandle(handle);
     return failed(ELOOP);
-  }
-  LARGE_INTEGER nothing{};
-  if (!SetFilePointerEx(handle, nothing, nullptr, FILE_END)) {
-    const int error = last_errno();
-    CloseHandle(handle);
-    return failed(error);
   }
   OpenedFile file;
   file.handle = from_win32(handle);
@@ -100,12 +118,17 @@ int file_size(Handle file, std::uint64_t& size) {
 }
 
 int cut_back_to(Handle file, std::uint64_t size) {
-  const HANDLE handle = to_win32(file);
+  // An appending handle may not cut its file: a handle of its own to the
+  // same file, with the right to write, does.
+  const HANDLE writer = ReOpenFile(to_win32(file), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (writer == INVALID_HANDLE_VALUE) return last_errno();
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))
-    return last_errno();
-  return 0;
+  const bool cut = SetFilePointerEx(writer, at, nullptr, FILE_BEGIN) && SetEndOfFile(writer);
+  const int error = cut ? 0 : last_errno();
+  CloseHandle(writer);
+  return error;
 }
 
 int truncate_to_empty(Handle file) {
@@ -174,27 +197,91 @@ FileContents read_file(const std::string& path, std::size_t limit, bool regular_
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (size <= limit) file.bytes.reserve(static_cast<std::size_t>(size));
   }
-  file.end = FileContents::End::kRead;
-  char buffer[65536];
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-      file.error = errno_for_windows_error(error);
-      file.end = FileContents::End::kFailed;
-      break;
-    }
-    if (n == 0) break;
-    if (n > limit - file.bytes.size()) {
-      file.end = FileContents::End::kTooLarge;
-      break;
-    }
-    file.bytes.append(buffer, n);
-  }
+  read_to_end(handle, limit, file);
   CloseHandle(handle);
   if (file.end != FileContents::End::kRead) file.bytes = std::string();
   return file;
+}
+
+OpenedFile open_for_reading(const std::string& path) {
+  const HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failed(last_errno());
+  OpenedFile file;
+  file.handle = from_win32(handle);
+  describe(handle, file);
+  return file;
+}
+
+FileContents read_open_file(Handle file, std::size_t limit) {
+  FileContents contents;
+  const HANDLE handle = to_win32(file);
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
+    contents.error = last_errno();
+    return contents;
+  }
+  read_to_end(handle, limit, contents);
+  if (contents.end != FileContents::End::kRead) contents.bytes = std::string();
+  return contents;
+}
+
+bool names_open_file(const std::string& path, Handle file) {
+  const HANDLE named = CreateFileW(to_wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  const bool same = GetFileInformationByHandle(named, &a) &&
+                    GetFileInformationByHandle(to_win32(file), &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
+OpenedFile create_new_file(const std::string& path) {
+  // No other writer from the first moment (the share mode is the lock), and
+  // delete sharing so that the file can take the script's name.
+  const HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failed(last_errno());
+  OpenedFile file;
+  file.handle = from_win32(handle);
+  file.made = true;
+  file.regular = true;
+  return file;
+}
+
+int copy_permissions(Handle from, Handle to) {
+  // A file's rights on this host come from its folder, which both share;
+  // what is the file's own are its attributes (hidden, system, archive).
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(to_win32(from), &info)) return last_errno();
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = (info.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY) | FILE_ATTRIBUTE_NORMAL;
+  if ((basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL) != 0)
+    basic.FileAttributes &= ~FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(to_win32(to), FileBasicInfo, &basic, sizeof basic))
+    return last_errno();
+  return 0;
+}
+
+int replace_name(const std::string& from, const std::string& to) {
+  // Write-through: the new entry is on the device when the call returns.
+  return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : last_errno();
+}
+
+int sync_folder(const std::string&) {
+  // The folder's entries reached the device with the write-through rename
+  // that changed them; this host flushes no folder on its own.
+  return 0;
 }
 
 }  // namespace vantrel::platform

@@ -1136,7 +1136,12 @@ TEST_F(TranscriptTest, RandomInputNeverCrashesOrHangs) {
       ++with_script;
     }
   }
+#ifdef VANTREL_SLOW_START
+  // Under an emulator each start alone takes a good part of a second.
+  EXPECT_GE(runs, 40) << "too few runs in the time";
+#else
   EXPECT_GE(runs, 100) << "too few runs in the time";
+#endif
   // The input must get deep enough to be worth its time.
   EXPECT_GT(with_script, runs / 2) << "the input rarely got as far as a script";
   EXPECT_GT(confirmed, runs / 2) << "the input rarely got as far as a confirmation";

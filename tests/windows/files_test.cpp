@@ -204,8 +204,8 @@ TEST_F(WindowsFiles, DeviceNamesNeverBecomeFiles) {
 TEST_F(WindowsFiles, AnswersFilesAreAppendedBySeveralWriters) {
   questionnaire::AnswersFile first;
   questionnaire::AnswersFile second;
-  ASSERT_EQ(first.open(path("QUIZ.ASW")), 0);
-  ASSERT_EQ(second.open(path("QUIZ.ASW")), 0);
+  ASSERT_FALSE(first.open(path("QUIZ.ASW")));
+  ASSERT_FALSE(second.open(path("QUIZ.ASW")));
   ASSERT_EQ(first.append_line("one"), 0);
   ASSERT_EQ(second.append_line("two"), 0);
   ASSERT_EQ(first.append_line("three"), 0);
