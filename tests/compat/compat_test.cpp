@@ -236,15 +236,28 @@ struct Unlike {
   std::string want;
   const char* why;
 };
+// What an emulator's key must send for the case to try what it is there
+// for.
+struct Sends {
+  const char* emulator;
+  std::string bytes;
+  const char* what;
+};
 struct KeyCase {
   const char* name;
   std::vector<Step> steps;
   std::string want;
   std::vector<Unlike> unlike = {};
+  std::vector<Sends> sends = {};
 
   const Unlike* in(const std::string& emulator) const {
     for (const Unlike& u : unlike)
       if (emulator == u.emulator) return &u;
+    return nullptr;
+  }
+  const Sends* sent_by(const std::string& emulator) const {
+    for (const Sends& s : sends)
+      if (emulator == s.emulator) return &s;
     return nullptr;
   }
 };
@@ -262,8 +275,16 @@ const std::vector<KeyCase>& key_cases() {
       {"Insert",
        {text("abcd"), k(Key::kHome), k(Key::kInsert), text("X"), k(Key::kInsert), text("Y")},
        "XYbcd"},
-      {"Ctrl+Left", {text("ab cd"), k(Key::kCtrlLeft), text("X")}, "ab Xd"},
-      {"Ctrl+Right", {text("ab cd"), k(Key::kHome), k(Key::kCtrlRight), text("X")}, "ab Xd"},
+      {"Ctrl+Left",
+       {text("ab cd"), k(Key::kCtrlLeft), text("X")},
+       "ab Xd",
+       {},
+       {{"pterm", "\x1b[D", "PuTTY's Ctrl+Left in the cursor-key mode"}}},
+      {"Ctrl+Right",
+       {text("ab cd"), k(Key::kHome), k(Key::kCtrlRight), text("X")},
+       "ab Xd",
+       {},
+       {{"pterm", "\x1b[C", "PuTTY's Ctrl+Right in the cursor-key mode"}}},
       {"Ctrl+End",
        {text("abcd"), k(Key::kHome), k(Key::kRight), k(Key::kCtrlEnd)},
        "a",
@@ -273,7 +294,8 @@ const std::vector<KeyCase>& key_cases() {
       {"Ctrl+Home",
        {text("abcd"), k(Key::kLeft), k(Key::kLeft), k(Key::kCtrlHome), text("X")},
        "abXd",
-       {{"st", "Xbcd", "st sends the bytes of Home for Ctrl+Home"}}},
+       {{"st", "Xbcd", "st sends the bytes of Home for Ctrl+Home"}},
+       {{"st", "\x1b[1~", "the Home of st's entry (khome), sent for Ctrl+Home as well"}}},
       {"Esc", {text("abcd"), k(Key::kEscape), text("xy")}, "xy"},
       {"Tab", {text("ab"), k(Key::kTab), text("c")}, "ab      c"},
       {"Ctrl+]", {text("abcd"), k(Key::kCtrlRightBracket), text("X")}, "abcX"},
@@ -389,7 +411,12 @@ TEST_P(Compat, EditingKeys) {
       ok = session->wait_row(19, kMenuPrompt);
     }
     const std::string bytes = t.key_bytes();
-    const std::string sent = escaped(bytes.substr(std::min(typed_before, bytes.size())));
+    const std::string raw = bytes.substr(std::min(typed_before, bytes.size()));
+    const std::string sent = escaped(raw);
+    if (const Sends* want = c.sent_by(GetParam());
+        want && raw.find(want->bytes) == std::string::npos)
+      ADD_FAILURE() << c.name << ": the keys sent " << sent << ", without " << escaped(want->bytes)
+                    << " (" << want->what << ")";
     if (!ok) {
       ADD_FAILURE() << c.name << ": the form did not go through; screen: "
                     << screen_words(t.read()) << (sent.empty() ? "" : "; keys sent: " + sent);
