@@ -84,11 +84,16 @@ fuzz:
 	@./fuzz/run.sh all $(FUZZ_SECONDS)
 
 # The program in real terminal emulators (tests/compat): tmux with two TERMs,
-# GNU screen, and xterm, rxvt-unicode and st under Xvfb. An emulator that is
-# missing is skipped. CI=1: tmux and screen only, no X. VANTREL=path tests
-# another build of the program. The matrix is also in $(BUILD)/compat-matrix.txt.
+# GNU screen, and under Xvfb xterm, rxvt-unicode, st, PuTTY's pterm, sakura
+# (VTE), kitty, alacritty, mlterm and Konsole; kitty and alacritty draw with
+# Mesa's OpenGL in software. An emulator still missing after the install is
+# skipped with a line saying so. CI=1: tmux and screen only, no X.
+# VANTREL=path tests another build of the program. The matrix is also in
+# $(BUILD)/compat-matrix.txt.
 COMPAT_DEPS = tmux screen ncurses-term
-COMPAT_X_DEPS = xvfb xdotool x11-apps xfonts-base xterm rxvt-unicode stterm
+COMPAT_X_DEPS = xvfb xdotool x11-apps xfonts-base fonts-dejavu-core \
+                libgl1-mesa-dri libglx-mesa0 libegl-mesa0 \
+                xterm rxvt-unicode stterm pterm sakura kitty alacritty mlterm konsole
 COMPAT_FILTER = $(if $(CI),--gtest_filter=*/tmux_*:*/screen)
 compat: build
 	@$(MAKE) --no-print-directory deps DEPS="$(COMPAT_DEPS) $(if $(CI),,$(COMPAT_X_DEPS))" || \

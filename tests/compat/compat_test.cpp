@@ -1,5 +1,6 @@
 // The real program in real terminal emulators: tmux (two TERMs in its pane),
-// GNU screen, xterm, rxvt-unicode and st. For each: the screens of a fixed
+// GNU screen, xterm, rxvt-unicode, st, PuTTY's pterm, sakura (VTE), kitty,
+// alacritty, mlterm and Konsole. For each: the screens of a fixed
 // session cell for cell against the same session on libvterm, the editing
 // keys as the emulator's own key events (checked in the script file), and
 // the terminal as the program leaves it. At the end a matrix of emulator by
@@ -207,6 +208,9 @@ TEST_P(Compat, Screens) {
   const std::map<std::string, Grid>& want = reference_screens();
   ASSERT_FALSE(want.empty());
   Session session(GetParam());
+  std::vector<Grid> screens;
+  for (const auto& [name, grid] : want) screens.push_back(grid);
+  session.terminal().expect_screens(screens);
   START_OR_LEAVE(session);
   for (const Stage& stage : session_stages()) {
     if (!session.wait_row(stage.row, stage.shows)) {
@@ -216,7 +220,7 @@ TEST_P(Compat, Screens) {
       std::vector<Difference> d;
       // The emulator may draw a little after the bytes come.
       poll_until([&] { return (d = session.terminal().differences(want.at(stage.name))).empty(); },
-                 3000, 50);
+                 5000, 50);
       if (!d.empty()) ADD_FAILURE() << stage.name << ": " << summarize(d);
     }
     session.type(stage.then);
@@ -225,10 +229,37 @@ TEST_P(Compat, Screens) {
 
 // 2. The editing keys of the README's table, sent as the emulator's own key
 // events; each case's answer lands in the script file as Display "...".
+// Where an emulator's key sends what no program can tell from another key
+// (or nothing at all), the case says what that emulator gets, and why.
+struct Unlike {
+  const char* emulator;
+  std::string want;
+  const char* why;
+};
+// What an emulator's key must send for the case to try what it is there
+// for.
+struct Sends {
+  const char* emulator;
+  std::string bytes;
+  const char* what;
+};
 struct KeyCase {
   const char* name;
   std::vector<Step> steps;
   std::string want;
+  std::vector<Unlike> unlike = {};
+  std::vector<Sends> sends = {};
+
+  const Unlike* in(const std::string& emulator) const {
+    for (const Unlike& u : unlike)
+      if (emulator == u.emulator) return &u;
+    return nullptr;
+  }
+  const Sends* sent_by(const std::string& emulator) const {
+    for (const Sends& s : sends)
+      if (emulator == s.emulator) return &s;
+    return nullptr;
+  }
 };
 
 const std::vector<KeyCase>& key_cases() {
@@ -241,11 +272,30 @@ const std::vector<KeyCase>& key_cases() {
       {"End", {text("abcd"), k(Key::kHome), k(Key::kEnd), text("X")}, "abcdX"},
       {"Backspace", {text("abcd"), k(Key::kBackspace)}, "abc"},
       {"Delete", {text("abcd"), k(Key::kHome), k(Key::kDelete)}, "bcd"},
-      {"Insert", {text("abcd"), k(Key::kHome), k(Key::kInsert), text("X"), k(Key::kInsert), text("Y")},
+      {"Insert",
+       {text("abcd"), k(Key::kHome), k(Key::kInsert), text("X"), k(Key::kInsert), text("Y")},
        "XYbcd"},
-      {"Ctrl+Left", {text("ab cd"), k(Key::kCtrlLeft), text("X")}, "ab Xd"},
-      {"Ctrl+Right", {text("ab cd"), k(Key::kHome), k(Key::kCtrlRight), text("X")}, "ab Xd"},
-      {"Ctrl+End", {text("abcd"), k(Key::kHome), k(Key::kRight), k(Key::kCtrlEnd)}, "a"},
+      {"Ctrl+Left",
+       {text("ab cd"), k(Key::kCtrlLeft), text("X")},
+       "ab Xd",
+       {},
+       {{"pterm", "\x1b[D", "PuTTY's Ctrl+Left in the cursor-key mode"}}},
+      {"Ctrl+Right",
+       {text("ab cd"), k(Key::kHome), k(Key::kCtrlRight), text("X")},
+       "ab Xd",
+       {},
+       {{"pterm", "\x1b[C", "PuTTY's Ctrl+Right in the cursor-key mode"}}},
+      {"Ctrl+End",
+       {text("abcd"), k(Key::kHome), k(Key::kRight), k(Key::kCtrlEnd)},
+       "a",
+       {{"pterm", "abcd", "PuTTY sends no bytes for Ctrl+End"}}},
+      // A beep: the cursor stays, where Home, End, Ctrl+End or a Left would
+      // each leave another line.
+      {"Ctrl+Home",
+       {text("abcd"), k(Key::kLeft), k(Key::kLeft), k(Key::kCtrlHome), text("X")},
+       "abXd",
+       {{"st", "Xbcd", "st sends the bytes of Home for Ctrl+Home"}},
+       {{"st", "\x1b[1~", "the Home of st's entry (khome), sent for Ctrl+Home as well"}}},
       {"Esc", {text("abcd"), k(Key::kEscape), text("xy")}, "xy"},
       {"Tab", {text("ab"), k(Key::kTab), text("c")}, "ab      c"},
       {"Ctrl+]", {text("abcd"), k(Key::kCtrlRightBracket), text("X")}, "abcX"},
@@ -256,7 +306,8 @@ const std::vector<KeyCase>& key_cases() {
       {"Ctrl+F", {text("ab cd"), k(Key::kHome), k(Key::kCtrlF), text("X")}, "ab Xd"},
       {"Ctrl+E", {text("abcd"), k(Key::kHome), k(Key::kRight), k(Key::kCtrlE)}, "a"},
       {"Ctrl+U", {text("abcd"), k(Key::kCtrlU), text("xy")}, "xy"},
-      {"Ctrl+R", {text("abcd"), k(Key::kHome), k(Key::kCtrlR), text("X"), k(Key::kCtrlR), text("Y")},
+      {"Ctrl+R",
+       {text("abcd"), k(Key::kHome), k(Key::kCtrlR), text("X"), k(Key::kCtrlR), text("Y")},
        "XYbcd"},
       {"Ctrl+H", {text("abcd"), k(Key::kCtrlH)}, "abc"},
   };
@@ -309,11 +360,15 @@ TEST_P(Compat, EditingKeys) {
       ADD_FAILURE() << "the script has " << lines.size() << " lines for " << confirmed.size()
                     << " confirmed forms";
     for (std::size_t i = 0; i < confirmed.size() && i < lines.size(); ++i) {
-      const std::string want = "Display \"" + confirmed[i].c->want + "\"";
+      const KeyCase& c = *confirmed[i].c;
+      const Unlike* unlike = c.in(GetParam());
+      const std::string want = "Display \"" + (unlike ? unlike->want : c.want) + "\"";
       if (lines[i] != want)
-        ADD_FAILURE() << confirmed[i].c->name << ": the script got " << lines[i] << ", want "
-                      << want
+        ADD_FAILURE() << c.name << ": the script got " << lines[i] << ", want " << want
+                      << (unlike ? std::string(" (") + unlike->why + ")" : "")
                       << (confirmed[i].sent.empty() ? "" : "; keys sent: " + confirmed[i].sent);
+      else if (unlike)
+        note(std::string(c.name) + " gives \"" + unlike->want + "\": " + unlike->why);
     }
     confirmed.clear();
     session.reset();
@@ -356,7 +411,12 @@ TEST_P(Compat, EditingKeys) {
       ok = session->wait_row(19, kMenuPrompt);
     }
     const std::string bytes = t.key_bytes();
-    const std::string sent = escaped(bytes.substr(std::min(typed_before, bytes.size())));
+    const std::string raw = bytes.substr(std::min(typed_before, bytes.size()));
+    const std::string sent = escaped(raw);
+    if (const Sends* want = c.sent_by(GetParam());
+        want && raw.find(want->bytes) == std::string::npos)
+      ADD_FAILURE() << c.name << ": the keys sent " << sent << ", without " << escaped(want->bytes)
+                    << " (" << want->what << ")";
     if (!ok) {
       ADD_FAILURE() << c.name << ": the form did not go through; screen: "
                     << screen_words(t.read()) << (sent.empty() ? "" : "; keys sent: " + sent);
@@ -446,7 +506,8 @@ std::string param_name(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Emulators, Compat,
                          ::testing::Values("tmux-tmux256color", "tmux-screen256color", "screen",
-                                           "xterm", "urxvt", "st"),
+                                           "xterm", "urxvt", "st", "pterm", "sakura", "kitty",
+                                           "alacritty", "mlterm", "konsole"),
                          param_name);
 
 // The emulator by part matrix, printed at the end (and written to the file

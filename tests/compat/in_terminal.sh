@@ -4,10 +4,12 @@
 # harness is done, so that the screen after the exit can still be read.
 #
 # Usage: in_terminal.sh RUNDIR PROGRAM
-# The program runs in RUNDIR/work. The harness makes the files go,
-# looked.before, start, looked.after and quit in RUNDIR; this script writes
-# the others there:
-#   pattern       the colour pattern is on the screen (COMPAT_PATTERN set)
+# The program runs in RUNDIR/work. The harness makes the files page.N,
+# looked.pattern, looked.N, go, looked.before, start, looked.after and quit
+# in RUNDIR; this script writes the others there:
+#   pattern       the colour pattern is drawn (COMPAT_PATTERN set); waits
+#                 for looked.pattern
+#   shown.N       page.N is drawn; waits for looked.N
 #   before        the screen is cleared; waits for looked.before
 #   ready         the settings before are noted; waits for start
 #   after         the program has ended; waits for looked.after
@@ -54,11 +56,11 @@ note_cursor() {
 }
 
 # An OSC string of a number no terminal here uses (they and libvterm
-# ignore it), to tell the harness that what
-# came before it is in out.bytes: script(1) may still hold the program's last
-# output when a file here is made.
+# ignore it; mlterm takes 5379 for its settings), to tell the harness that
+# what came before it is in out.bytes: script(1) may still hold the
+# program's last output when a file here is made.
 mark() {
-  [ -n "${COMPAT_RECORD:-}" ] && printf '\033]5379;compat-%s\033\\' "$1"
+  [ -n "${COMPAT_RECORD:-}" ] && printf '\033]7291;compat-%s\033\\' "$1"
 }
 
 # Says NAME (a file and a mark) and waits for the harness to look at the
@@ -97,9 +99,14 @@ if [ "${3:-}" = around ]; then
   exit 0
 fi
 
-# The pattern the harness reads the emulator's colours from: row 1 the
-# sixteen backgrounds, row 2 the sixteen foregrounds (shown reversed, as
-# backgrounds), row 3 column 1 the default foreground the same way.
+# The calibration screens. First the pattern the harness reads the
+# emulator's colours from: row 1 the sixteen backgrounds, row 2 the sixteen
+# foregrounds (shown reversed, as backgrounds), row 3 column 1 the default
+# foreground the same way, row 4 column 1 the default background, and the
+# bottom right cell in bright magenta, as row 1 column 14: where the two are
+# in the window gives the cells' place and size. Then each screen the
+# harness will compare (RUNDIR/page.1, page.2, ...), drawn from the bytes it
+# wrote, for how this emulator shows it.
 if [ -n "${COMPAT_PATTERN:-}" ]; then
   printf '\033[?25l\033[H\033[2J'
   for c in 0 1 2 3 4 5 6 7; do printf '\033[4%sm ' $c; done
@@ -108,7 +115,19 @@ if [ -n "${COMPAT_PATTERN:-}" ]; then
   for c in 0 1 2 3 4 5 6 7; do printf '\033[3%sm ' $c; done
   for c in 0 1 2 3 4 5 6 7; do printf '\033[9%sm ' $c; done
   printf '\033[0m\r\n\033[7m \033[0m'
+  printf '\033[25;80H\033[105m \033[0m'
   : >"$run/pattern"
+  wait_for looked.pattern
+  # Each screen the harness will compare, drawn from its own bytes.
+  # (wait_for counts in i)
+  page=1
+  while [ -f "$run/page.$page" ]; do
+    printf '\033[0m\033[H\033[2J'
+    cat "$run/page.$page"
+    : >"$run/shown.$page"
+    wait_for "looked.$page"
+    page=$((page + 1))
+  done
   wait_for go
   printf '\033[?25h'
 fi

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <thread>
 
 #include "tests/compat/command.h"
+#include "tests/compat/pixels.h"
 #include "tests/compat/xwd.h"
 #include "tests/support/process.h"
 #include "tests/support/vterm_screen.h"
@@ -40,6 +42,7 @@ constexpr KeyNames kKeyNames[] = {
     {Key::kInsert, "IC", "Insert"},
     {Key::kCtrlLeft, "C-Left", "ctrl+Left"},
     {Key::kCtrlRight, "C-Right", "ctrl+Right"},
+    {Key::kCtrlHome, "C-Home", "ctrl+Home"},
     {Key::kCtrlEnd, "C-End", "ctrl+End"},
     {Key::kEscape, "Escape", "Escape"},
     {Key::kTab, "Tab", "Tab"},
@@ -189,16 +192,13 @@ constexpr const char* kFontconfigAcceptBitmaps =
     "    <rejectfont><glob>*-ISO8859-*</glob><glob>*-KOI8-*</glob></rejectfont>\n"
     "    <acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt></pattern>"
     "</acceptfont>\n  </selectfont>\n</fontconfig>\n";
+// The emulators that draw only with fontconfig's scalable fonts (VTE, kitty,
+// alacritty, Konsole) get the monospaced one every Debian desktop has, at a
+// size whose cells are whole pixels; they smooth its edges, so their glyphs
+// are held against their own drawing of the calibration screen.
+constexpr const char* kScalableFont = "DejaVu Sans Mono";
 
-enum class XKind { kXterm, kUrxvt, kSt };
-
-// The colours an X terminal showed for the calibration pattern.
-struct Palette {
-  std::uint32_t bg[16] = {};
-  std::uint32_t fg[16] = {};
-  std::uint32_t default_bg = 0;
-  std::uint32_t default_fg = 0;
-};
+enum class XKind { kXterm, kUrxvt, kSt, kPterm, kSakura, kKitty, kAlacritty, kMlterm, kKonsole };
 
 class XTerminal : public Terminal {
  public:
@@ -212,51 +212,62 @@ class XTerminal : public Terminal {
         why = std::string(tool) + " is not installed";
         return Started::kNotInstalled;
       }
+    // A home of the run's own: the emulators read and write their settings
+    // there, never the user's.
+    const std::string home = paths.run + "/home";
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(paths.run + "/xdg");
+    std::filesystem::permissions(paths.run + "/xdg", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    std::vector<std::string> env = {
+        "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMPAT_PATTERN=1", "COMPAT_RECORD=1", "HOME=" + home,
+        "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
+        "XDG_DATA_HOME=" + home + "/.local/share", "XDG_RUNTIME_DIR=" + paths.run + "/xdg",
+        // GTK would wait for an accessibility bus there is none of.
+        "NO_AT_BRIDGE=1"};
     std::vector<std::string> command;
-    std::vector<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMPAT_PATTERN=1",
-                                    "COMPAT_RECORD=1"};
-    const std::vector<std::string> script = {"-e", "sh", paths.script, paths.run, paths.program};
-    switch (kind_) {
-      case XKind::kXterm:
-        if (!on_path("xterm")) return missing("xterm", why);
-        command = {"xterm", "-fn", kCoreFont, "-geometry", "80x25+0+0", "-b", "0", "+sb"};
-        break;
-      case XKind::kUrxvt:
-        if (!on_path("urxvt")) return missing("urxvt (rxvt-unicode)", why);
-        command = {"urxvt", "-fn", kCoreFont, "-geometry", "80x25+0+0", "-b", "0", "+sb"};
-        break;
-      case XKind::kSt: {
-        const std::string binary = on_path("stterm") ? "stterm" : on_path("st") ? "st" : "";
-        if (binary.empty()) return missing("st (stterm)", why);
-        write_file(paths.run + "/fonts.conf", kFontconfigAcceptBitmaps);
-        env.push_back("FONTCONFIG_FILE=" + paths.run + "/fonts.conf");
-        command = {binary, "-f", "Fixed:style=Regular:pixelsize=13", "-g", "80x25+0+0"};
-        break;
-      }
-    }
-    command.insert(command.end(), script.begin(), script.end());
+    if (!setup(paths, home, command, env, why)) return Started::kNotInstalled;
+    // The command in the emulator: its last arguments.
+    for (const std::string& a : {std::string("sh"), paths.script, paths.run, paths.program})
+      command.push_back(a);
+    for (std::size_t i = 0; i < screens_.size(); ++i)
+      write_file(paths.run + "/page." + std::to_string(i + 1), screen_bytes(screens_[i]));
     if (!start_display(why)) return Started::kFailed;
     env.push_back("DISPLAY=" + display_);
     if (!emulator_.start(command, env, -1, paths.run + "/emulator.log")) {
       why = "could not start " + command[0];
       return Started::kFailed;
     }
-    if (!poll_until([&] { return find_window(); }, 10000, 50)) {
+    // Konsole and kitty take some seconds to come up on a busy machine.
+    if (!poll_until([&] { return find_window(); }, 60000, 100)) {
       why = command[0] + " showed no window";
       return Started::kFailed;
     }
     x({"xdotool", "windowfocus", "--sync", window_});
-    if (!poll_until([&] { return file_exists(paths.run + "/pattern"); }, 10000)) {
+    if (!poll_until([&] { return file_exists(paths.run + "/pattern"); }, 30000)) {
       why = command[0] + ": the colour pattern was never shown";
       return Started::kFailed;
     }
-    if (!poll_until([&] { return calibrate(why); }, 5000, 50)) {
+    if (!poll_until([&] { return calibrate(why); }, 30000, 100)) {
       why = command[0] + ": " + why;
       return Started::kFailed;
+    }
+    write_file(paths.run + "/looked.pattern", "");
+    pages_.clear();
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+      const std::string n = std::to_string(i + 1);
+      if (!poll_until([&] { return file_exists(paths.run + "/shown." + n); }, 10000) ||
+          !poll_until([&] { return look_at_page(screens_[i], why); }, 30000, 100)) {
+        why = command[0] + ": calibration screen " + n + ": " + why;
+        return Started::kFailed;
+      }
+      write_file(paths.run + "/looked." + n, "");
     }
     write_file(paths.run + "/go", "");
     return Started::kYes;
   }
+
+  void expect_screens(const std::vector<Grid>& screens) override { screens_ = screens; }
 
   void send(const Step& step) override {
     if (step.is_key)
@@ -286,10 +297,18 @@ class XTerminal : public Terminal {
       out.push_back({Difference::Kind::kBackground, 0, 0, error});
       return out;
     }
+    // The calibration screen of the same screen, when there was one.
+    const Image* page = nullptr;
+    for (std::size_t i = 0; i < screens_.size() && i < pages_.size(); ++i)
+      if (screens_[i].cells == want.cells) page = &pages_[i];
     for (int r = 1; r <= kRows; ++r)
       for (int c = 1; c <= kCols; ++c) {
         if (want.cursor_visible && r == want.cursor_row && c == want.cursor_col) continue;
-        compare_cell_pixels(image, r, c, want.at(r, c), out);
+        std::vector<std::uint32_t> drawn;
+        if (page) drawn = cell_pixels(*page, geometry_, r, c);
+        if (const auto d = cell_difference(image, geometry_, r, c, want.at(r, c), palette_,
+                                           two_colour_, page ? &drawn : nullptr))
+          out.push_back(*d);
       }
     return out;
   }
@@ -298,8 +317,10 @@ class XTerminal : public Terminal {
     CursorLook look;
     const Grid bytes = read();
     const int r = bytes.cursor_row, c = bytes.cursor_col;
-    const std::uint32_t bg = bg_rgb(bytes.at(r, c).bg);
-    // Samples over about 2.5 s: more than one blink period of these emulators.
+    const std::uint32_t bg = palette_.bg_rgb(bytes.at(r, c).bg);
+    // Samples over about 2.5 s: more than one blink period of these
+    // emulators. It blinks when it goes after it was seen: pterm, say, draws
+    // the screen a moment after the bytes came, and the cursor with it.
     std::map<std::string, int> seen;
     int off = 0;
     for (int i = 0; i < 16; ++i) {
@@ -307,10 +328,10 @@ class XTerminal : public Terminal {
       std::string error;
       if (!screenshot(image, error)) continue;
       const std::string shape = cursor_in_cell(image, r, c, bg);
-      if (shape.empty())
-        ++off;
-      else
+      if (!shape.empty())
         ++seen[shape];
+      else if (!seen.empty())
+        ++off;
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     look.visible = !seen.empty();
@@ -328,7 +349,7 @@ class XTerminal : public Terminal {
   }
 
   bool has_mark(const std::string& mark) override {
-    return read_file(paths_.run + "/out.bytes").find("\x1b]5379;compat-" + mark) !=
+    return read_file(paths_.run + "/out.bytes").find("\x1b]7291;compat-" + mark) !=
            std::string::npos;
   }
 
@@ -341,22 +362,112 @@ class XTerminal : public Terminal {
   }
 
  private:
-  Started missing(const std::string& what, std::string& why) {
-    why = what + " is not installed";
-    return Started::kNotInstalled;
+  // Adds flag and an option for each of options.
+  static void with_options(std::vector<std::string>& command, const char* flag,
+                           const std::vector<std::string>& options) {
+    for (const std::string& o : options) command.insert(command.end(), {flag, o});
   }
 
-  // Starts Xvfb on a display number it chooses itself (-displayfd).
+  // The emulator's command line without the command it runs, and what it
+  // needs beside; false with why when it is not installed.
+  bool setup(const RunPaths& paths, const std::string& home, std::vector<std::string>& command,
+             std::vector<std::string>& env, std::string& why) {
+    const auto missing = [&](const std::string& what) {
+      why = what + " is not installed";
+      return false;
+    };
+    const std::string font = std::string(kScalableFont) + " 9";
+    switch (kind_) {
+      case XKind::kXterm:
+        if (!on_path("xterm")) return missing("xterm");
+        command = {"xterm", "-fn", kCoreFont, "-geometry", "80x25+0+0", "-b", "0", "+sb", "-e"};
+        two_colour_ = true;
+        return true;
+      case XKind::kUrxvt:
+        if (!on_path("urxvt")) return missing("urxvt (rxvt-unicode)");
+        command = {"urxvt", "-fn", kCoreFont, "-geometry", "80x25+0+0", "-b", "0", "+sb", "-e"};
+        two_colour_ = true;
+        return true;
+      case XKind::kSt: {
+        const std::string binary = on_path("stterm") ? "stterm" : on_path("st") ? "st" : "";
+        if (binary.empty()) return missing("st (stterm)");
+        write_file(paths.run + "/fonts.conf", kFontconfigAcceptBitmaps);
+        env.push_back("FONTCONFIG_FILE=" + paths.run + "/fonts.conf");
+        command = {binary, "-f", "Fixed:style=Regular:pixelsize=13", "-g", "80x25+0+0", "-e"};
+        two_colour_ = true;
+        return true;
+      }
+      case XKind::kPterm:
+        // The X server's own font (the "server:" prefix), without the
+        // scroll bar; TERM=xterm, PuTTY's default.
+        if (!on_path("pterm")) return missing("pterm (PuTTY)");
+        command = {"pterm", "-fn", std::string("server:") + kCoreFont, "-geometry", "80x25+0+0",
+                   "+sb",   "-e"};
+        two_colour_ = true;
+        return true;
+      case XKind::kMlterm:
+        // The core font engine and the same bitmap font for all of Unicode;
+        // no scroll bar. TERM is mlterm's own.
+        if (!on_path("mlterm")) return missing("mlterm");
+        std::filesystem::create_directories(home + "/.mlterm");
+        write_file(home + "/.mlterm/font",
+                   "ISO10646_UCS4_1 = 13," + std::string(kCoreFont) + ";\n");
+        command = {"mlterm", "--type=xcore", "--aa=false", "--sb=false", "-w",
+                   "13",     "-g",           "80x25+0+0",  "-e"};
+        two_colour_ = true;
+        return true;
+      case XKind::kSakura:
+        if (!on_path("sakura")) return missing("sakura (VTE)");
+        command = {"sakura", "-c", "80", "-r", "25", "-f", font, "-e"};
+        return true;
+      case XKind::kKitty:
+        // OpenGL in software: Xvfb has no graphics card behind it.
+        if (!on_path("kitty")) return missing("kitty");
+        env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+        command = {"kitty", "--config", "NONE"};
+        with_options(
+            command, "-o",
+            {"font_family=" + std::string(kScalableFont), "font_size=9", "initial_window_width=80c",
+             "initial_window_height=25c", "remember_window_size=no", "update_check_interval=0",
+             "linux_display_server=x11"});
+        return true;
+      case XKind::kAlacritty:
+        if (!on_path("alacritty")) return missing("alacritty");
+        env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+        write_file(paths.run + "/alacritty.yml", "");
+        command = {"alacritty", "--config-file", paths.run + "/alacritty.yml"};
+        with_options(command, "-o",
+                     {"window.dimensions.columns=80", "window.dimensions.lines=25",
+                      "font.normal.family=\"" + std::string(kScalableFont) + "\"", "font.size=9"});
+        command.push_back("-e");
+        return true;
+      case XKind::kKonsole:
+        // A window of its own process, without menu, tabs or scroll bar;
+        // its tool bar stays above the cells.
+        if (!on_path("konsole")) return missing("konsole");
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        command = {"konsole", "--separate", "--hide-menubar", "--hide-tabbar", "--notransparency"};
+        with_options(command, "-p",
+                     {"TerminalColumns=80", "TerminalRows=25", "ScrollBarPosition=2",
+                      "Font=" + std::string(kScalableFont) + ",9,-1,5,50,0,0,0,0,0"});
+        command.push_back("-e");
+        return true;
+    }
+    return missing(name_);
+  }
+
+  // Starts Xvfb on a display number it chooses itself (-displayfd), large
+  // enough for the largest of the windows.
   bool start_display(std::string& why) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const bool started = server_.start(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "640x400x24", "-nolisten", "tcp", "-noreset"},
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
         {}, fds[1], paths_.run + "/xvfb.log");
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    const std::int64_t end = now_ms() + 10000;
+    const std::int64_t end = now_ms() + 20000;
     while (started && now_ms() < end && number.find('\n') == std::string::npos) {
       if (poll(&p, 1, 100) <= 0) continue;
       char buffer[32];
@@ -396,137 +507,75 @@ class XTerminal : public Terminal {
     // emulator in, as evidence (xwd; `convert xwd:FILE png:OUT` shows it).
     if (const char* keep = std::getenv("COMPAT_SHOTS"); keep && *keep)
       write_file(std::string(keep) + "/" + name_ + ".xwd", r.out);
-    if (!parse_xwd(r.out, image, error)) return false;
-    // The cells fill the window but for a border as wide on every side.
-    for (int border = 0; border <= 10; ++border) {
-      const int w = image.width - 2 * border, h = image.height - 2 * border;
-      if (w > 0 && h > 0 && w % kCols == 0 && h % kRows == 0) {
-        border_ = border;
-        cell_w_ = w / kCols;
-        cell_h_ = h / kRows;
-        return true;
-      }
-    }
-    error = "a window of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-            " is no 80x25 grid of cells";
-    return false;
+    return parse_xwd(r.out, image, error);
   }
 
-  // The one colour of a cell, or false when it has more than one.
-  bool uniform(const Image& image, int row, int col, std::uint32_t& rgb) const {
-    const int x0 = border_ + (col - 1) * cell_w_, y0 = border_ + (row - 1) * cell_h_;
-    rgb = image.at(x0, y0);
-    for (int y = y0; y < y0 + cell_h_; ++y)
-      for (int x = x0; x < x0 + cell_w_; ++x)
-        if (image.at(x, y) != rgb) return false;
-    return true;
+  // Whether the picture is the same as the one before, which it keeps: a
+  // calibration screen counts once the emulator has stopped drawing it.
+  bool holds_still(const Image& image) {
+    const bool same = image.width == last_look_.width && image.pixels == last_look_.pixels;
+    last_look_ = image;
+    return same;
   }
 
-  // Reads the pattern of in_terminal.sh; false until it is all drawn.
+  // Reads the pattern of in_terminal.sh: where the cells are and the
+  // palette; false until it is all drawn and holds still.
   bool calibrate(std::string& why) {
     Image image;
     if (!screenshot(image, why)) return false;
-    Palette p;
-    std::map<std::uint32_t, int> distinct;
-    for (int i = 0; i < 16; ++i) {
-      if (!uniform(image, 1, i + 1, p.bg[i]) || !uniform(image, 2, i + 1, p.fg[i])) {
-        why = "the colour pattern's cells are not of one colour each";
-        return false;
-      }
-      ++distinct[p.bg[i]];
-    }
-    if (!uniform(image, 3, 1, p.default_fg) || !uniform(image, 4, 1, p.default_bg)) {
-      why = "the pattern's default colours are not of one colour each";
+    CellGeometry geometry;
+    if (!locate_cells(image, geometry)) {
+      why = "no 80x25 cells with the colour pattern's corners in a window of " +
+            std::to_string(image.width) + "x" + std::to_string(image.height);
       return false;
     }
-    if (distinct.size() != 16) {
-      why = "the pattern shows " + std::to_string(distinct.size()) + " backgrounds, not 16";
+    Palette palette;
+    if (!read_palette(image, geometry, palette, why)) return false;
+    if (!holds_still(image)) {
+      why = "the colour pattern did not hold still";
       return false;
     }
-    palette_ = p;
+    geometry_ = geometry;
+    palette_ = palette;
     return true;
   }
 
-  std::uint32_t bg_rgb(int colour) const {
-    return colour >= 0 && colour < 16 ? palette_.bg[colour] : palette_.default_bg;
-  }
-  std::uint32_t fg_rgb(int colour) const {
-    return colour >= 0 && colour < 16 ? palette_.fg[colour] : palette_.default_fg;
-  }
-  // The palette's name of a colour seen as a background ("blue", "default").
-  std::string bg_name(std::uint32_t rgb) const {
-    for (int i = 0; i < 16; ++i)
-      if (palette_.bg[i] == rgb) return colour_name(i);
-    if (rgb == palette_.default_bg) return "default";
-    return rgb_name(rgb);
-  }
-  std::string fg_name(std::uint32_t rgb) const {
-    for (int i = 0; i < 16; ++i)
-      if (palette_.fg[i] == rgb) return colour_name(i);
-    if (rgb == palette_.default_fg) return "default";
-    return rgb_name(rgb);
-  }
-
-  // A cell of a bitmap font shows its background and, where the glyph has
-  // ink, its foreground; nothing else. A full block shows only ink.
-  void compare_cell_pixels(const Image& image, int row, int col, const Cell& want,
-                           std::vector<Difference>& out) const {
-    const std::uint32_t bg = bg_rgb(want.bg), fg = fg_rgb(want.fg);
-    const bool ink = !is_blank(want.ch) && fg != bg;
-    std::map<std::uint32_t, int> count;
-    const int x0 = border_ + (col - 1) * cell_w_, y0 = border_ + (row - 1) * cell_h_;
-    for (int y = y0; y < y0 + cell_h_; ++y)
-      for (int x = x0; x < x0 + cell_w_; ++x) ++count[image.at(x, y)];
-    std::uint32_t most = count.begin()->first;
-    for (const auto& [rgb, n] : count)
-      if (n > count[most]) most = rgb;
-    const int total = cell_w_ * cell_h_;
-    using Kind = Difference::Kind;
-    if (want.ch == U'\u2588') {
-      if (count[fg] != total)
-        out.push_back(
-            {Kind::kForeground, row, col, fg_name(most) + ", want " + colour_name(want.fg)});
-      return;
+  // Keeps the picture of a screen drawn from screen_bytes once it shows the
+  // screen as the palette says and holds still.
+  bool look_at_page(const Grid& screen, std::string& why) {
+    Image image;
+    if (!screenshot(image, why)) return false;
+    if (image.width != last_look_.width || image.height != last_look_.height) {
+      why = "the window changed its size";
+      last_look_ = image;
+      return false;
     }
-    if (!ink) {
-      if (count[bg] != total)
-        out.push_back(
-            {Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
-      return;
+    why = calibration_problem(image, geometry_, screen, palette_, two_colour_);
+    if (!why.empty()) return false;
+    if (!holds_still(image)) {
+      why = "it did not hold still";
+      return false;
     }
-    if (count[bg] == 0) {
-      out.push_back(
-          {Kind::kBackground, row, col, bg_name(most) + ", want " + colour_name(want.bg)});
-      return;
-    }
-    if (count[fg] == 0 && count[bg] == total) {
-      out.push_back({Kind::kForeground, row, col, "no glyph, want one in " + colour_name(want.fg)});
-      return;
-    }
-    if (count[fg] == 0 || count[bg] + count[fg] != total) {
-      std::uint32_t other = most;
-      for (const auto& [rgb, n] : count)
-        if (rgb != bg) other = rgb;
-      out.push_back(
-          {Kind::kForeground, row, col, fg_name(other) + ", want " + colour_name(want.fg)});
-    }
+    pages_.push_back(std::move(image));
+    return true;
   }
 
   // The cursor's shape in a blank cell of background bg; empty when none shows.
   std::string cursor_in_cell(const Image& image, int row, int col, std::uint32_t bg) const {
-    const int x0 = border_ + (col - 1) * cell_w_, y0 = border_ + (row - 1) * cell_h_;
-    int marked = 0, top = cell_h_, right = 0;
-    for (int y = 0; y < cell_h_; ++y)
-      for (int x = 0; x < cell_w_; ++x)
-        if (image.at(x0 + x, y0 + y) != bg) {
+    const std::vector<std::uint32_t> pixels = cell_pixels(image, geometry_, row, col);
+    const int w = geometry_.width, h = geometry_.height;
+    int marked = 0, top = h, right = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (pixels[static_cast<std::size_t>(y) * w + x] != bg) {
           ++marked;
           top = std::min(top, y);
           right = std::max(right, x);
         }
     if (marked == 0) return "";
-    if (marked * 10 >= cell_w_ * cell_h_ * 8) return "block";
-    if (top >= cell_h_ * 3 / 4) return "underline";
-    if (right < cell_w_ / 3) return "bar";
+    if (marked * 10 >= w * h * 8) return "block";
+    if (top >= h * 3 / 4) return "underline";
+    if (right < w / 3) return "bar";
     return "outline";
   }
 
@@ -537,8 +586,12 @@ class XTerminal : public Terminal {
   Background emulator_;
   std::string display_;
   std::string window_;
+  bool two_colour_ = false;
+  std::vector<Grid> screens_;  // to be compared, each drawn first from screen_bytes
+  std::vector<Image> pages_;   // the pictures of those
+  Image last_look_;
+  CellGeometry geometry_;
   Palette palette_;
-  mutable int border_ = 0, cell_w_ = 1, cell_h_ = 1;
 };
 
 }  // namespace
@@ -548,9 +601,13 @@ std::unique_ptr<Terminal> make_terminal(const std::string& name) {
   if (name == "tmux-screen256color")
     return std::make_unique<TmuxTerminal>("screen-256color", false);
   if (name == "screen") return std::make_unique<TmuxTerminal>("tmux-256color", true);
-  if (name == "xterm") return std::make_unique<XTerminal>(XKind::kXterm, "xterm");
-  if (name == "urxvt") return std::make_unique<XTerminal>(XKind::kUrxvt, "urxvt");
-  if (name == "st") return std::make_unique<XTerminal>(XKind::kSt, "st");
+  static const std::map<std::string, XKind> kX = {
+      {"xterm", XKind::kXterm},         {"urxvt", XKind::kUrxvt},   {"st", XKind::kSt},
+      {"pterm", XKind::kPterm},         {"sakura", XKind::kSakura}, {"kitty", XKind::kKitty},
+      {"alacritty", XKind::kAlacritty}, {"mlterm", XKind::kMlterm}, {"konsole", XKind::kKonsole},
+  };
+  if (const auto it = kX.find(name); it != kX.end())
+    return std::make_unique<XTerminal>(it->second, name);
   return nullptr;
 }
 

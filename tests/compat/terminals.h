@@ -2,10 +2,12 @@
 // the program, send the emulator's own key events, read its screen back.
 //
 // tmux (and GNU screen in a tmux pane, which draws into the pane) give their
-// grid of cells through `tmux capture-pane`. The X terminals (xterm,
-// rxvt-unicode, st) run under Xvfb with keys from xdotool; they give no text
-// back, so their characters and cursor are those of libvterm fed the bytes
-// they received, and their colours are read from a picture of the window.
+// grid of cells to a tmux client attached on a pty. The X terminals (xterm,
+// rxvt-unicode, st, PuTTY's pterm, sakura, kitty, alacritty, mlterm,
+// Konsole) run under Xvfb with keys from xdotool; they give no text back, so
+// their characters and cursor are those of libvterm fed the bytes they
+// received, and their colours and glyphs are read from a picture of the
+// window against a calibration screen drawn in the same window.
 #pragma once
 
 #include <memory>
@@ -18,7 +20,7 @@ namespace vantrel::compat {
 
 enum class Key {
   kEnter, kLeft, kRight, kHome, kEnd, kBackspace, kDelete, kInsert,
-  kCtrlLeft, kCtrlRight, kCtrlEnd, kEscape, kTab,
+  kCtrlLeft, kCtrlRight, kCtrlHome, kCtrlEnd, kEscape, kTab,
   kCtrlB, kCtrlE, kCtrlF, kCtrlH, kCtrlK, kCtrlN, kCtrlR, kCtrlU,
   kCtrlRightBracket, kCtrlBackslash,
 };
@@ -53,6 +55,9 @@ class Terminal {
   virtual ~Terminal() = default;
   // Starts in_terminal.sh in the emulator; why says what is missing or failed.
   virtual Started start(const RunPaths& paths, std::string& why) = 0;
+  // Before start: the screens that will be compared, for an emulator read
+  // from its pixels to draw each first and learn how it shows them.
+  virtual void expect_screens(const std::vector<Grid>& /*screens*/) {}
   virtual void send(const Step& step) = 0;
   // The screen for driving the session (waiting for a prompt).
   virtual Grid read() = 0;
@@ -70,7 +75,8 @@ class Terminal {
 
 // "tmux-tmux256color", "tmux-screen256color" (tmux with TERM=tmux-256color
 // or screen-256color in its pane), "screen" (GNU screen with its own TERM,
-// screen, in a tmux pane), "xterm", "urxvt", "st".
+// screen, in a tmux pane), "xterm", "urxvt", "st", "pterm", "sakura",
+// "kitty", "alacritty", "mlterm", "konsole".
 std::unique_ptr<Terminal> make_terminal(const std::string& name);
 
 }  // namespace vantrel::compat
