@@ -1,6 +1,5 @@
 // The options menu: the boxed list of commands and the choice.
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +65,8 @@ struct Choice {
   Word form;  // for kCommandForm
 };
 
-// In the order they are tested. "!" leads back to the menu itself: a redraw.
+// In the order they are tested, for the builder's menu and the editor's
+// menu for a new line alike. "!" leads back to the menu itself: a redraw.
 constexpr Choice kChoices[] = {
     {"d", "D", Step::kDisplayForm, Word::kDisplay},
     {"!", "", Step::kOptionsMenu, Word::kAsk},
@@ -84,29 +84,10 @@ constexpr Choice kChoices[] = {
     {"p", "P", Step::kCommandForm, Word::kPostInfo},
     {"q", "Q", Step::kCommandForm, Word::kQuit},
     {"#", "", Step::kCommandForm, Word::kSetSecurity},
-    {kReconfirm, "", Step::kConfirmation, Word::kAsk},
 };
-
-// The editor's new line: the builder's forms, a line of plain text, or back.
-constexpr Choice kNewLineChoices[] = {
-    {"d", "D", Step::kDisplayForm, Word::kDisplay},
-    {"!", "", Step::kOptionsMenu, Word::kAsk},
-    {"c", "C", Step::kCommandForm, Word::kChangeColor},
-    {"e", "E", Step::kCommandForm, Word::kEndIf},
-    {"a", "A", Step::kCommandForm, Word::kAsk},
-    {"@", "", Step::kCommandForm, Word::kClearScreen},
-    {"i", "I", Step::kCommandForm, Word::kIf},
-    {"l", "L", Step::kCommandForm, Word::kListAnswer},
-    {"*", "", Step::kCommandForm, Word::kDisplayFile},
-    {"DONE", "done", Step::kEnd, Word::kAsk},
-    {"g", "G", Step::kCommandForm, Word::kGetChoice},
-    {"o", "O", Step::kCommandForm, Word::kOutputAnswer},
-    {"s", "S", Step::kCommandForm, Word::kSetFlag},
-    {"p", "P", Step::kCommandForm, Word::kPostInfo},
-    {"q", "Q", Step::kCommandForm, Word::kQuit},
-    {"#", "", Step::kCommandForm, Word::kSetSecurity},
-    {"t", "T", Step::kConfirmation, Word::kUnknown},
-};
+// Each menu's own last choice, tested after the others.
+constexpr Choice kReconfirmChoice = {kReconfirm, "", Step::kConfirmation, Word::kAsk};
+constexpr Choice kTextChoice = {"t", "T", Step::kConfirmation, Word::kUnknown};
 
 console::FixedRows box_rows(std::string_view last_entry) {
   // The first row starts at the cursor; the others bring their own indent.
@@ -116,8 +97,7 @@ console::FixedRows box_rows(std::string_view last_entry) {
 }
 
 // Draws the box and asks until an answer is one of the choices.
-const Choice& choose(console::Console& c, const console::FixedRows& rows,
-                     std::span<const Choice> choices) {
+const Choice& choose(console::Console& c, const console::FixedRows& rows, const Choice& last) {
   c.begin_step(kLineDraw);
   c.set_color(11, 0);
   c.clear_screen();
@@ -131,10 +111,12 @@ const Choice& choose(console::Console& c, const console::FixedRows& rows,
       return answer.size() == word.size() &&
              (word.empty() || (answer[0] == word[0] && answer == word));
     };
-    for (const Choice& choice : choices) {
-      if (!same(choice.first) && (choice.second.empty() || !same(choice.second))) continue;
-      return choice;
-    }
+    const auto chosen = [&same](const Choice& choice) {
+      return same(choice.first) || (!choice.second.empty() && same(choice.second));
+    };
+    for (const Choice& choice : kChoices)
+      if (chosen(choice)) return choice;
+    if (chosen(last)) return last;
   }
 }
 
@@ -142,7 +124,7 @@ const Choice& choose(console::Console& c, const console::FixedRows& rows,
 
 Step run_options_menu(Session& s) {
   static const console::FixedRows rows = box_rows("[DONE] Save/Quit/Redo");
-  const Choice& choice = choose(s.console, rows, kChoices);
+  const Choice& choice = choose(s.console, rows, kReconfirmChoice);
   s.form = choice.form;
   return choice.step;  // "!" is the menu itself: drawn afresh
 }
@@ -150,11 +132,11 @@ Step run_options_menu(Session& s) {
 NewLine ask_new_line_kind(console::Console& c) {
   static const console::FixedRows rows = box_rows("[T] Text  [DONE] Back");
   for (;;) {
-    const Choice& choice = choose(c, rows, kNewLineChoices);
+    const Choice& choice = choose(c, rows, kTextChoice);
     switch (choice.step) {
       case Step::kOptionsMenu:
-        continue;  // "!": drawn afresh
-      case Step::kEnd:
+        continue;               // "!": drawn afresh
+      case Step::kClosingMenu:  // "DONE": back, nothing added
         return NewLine{NewLine::Kind::kNone, choice.form};
       case Step::kConfirmation:
         return NewLine{NewLine::Kind::kText, choice.form};

@@ -15,14 +15,29 @@ std::optional<InputCharset> InputCharset::open(const std::string& name) {
   return charset;
 }
 
+namespace {
+
+// The locale the environment chooses: LC_ALL, else LC_CTYPE, else LANG.
+const char* chosen_locale(const char* lc_all, const char* lc_ctype, const char* lang) {
+  for (const char* value : {lc_all, lc_ctype, lang})
+    if (value != nullptr && *value != '\0') return value;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string locale_codeset(const char* lc_all, const char* lc_ctype, const char* lang) {
-  return platform::locale_codeset(lc_all, lc_ctype, lang);
+  const char* chosen = chosen_locale(lc_all, lc_ctype, lang);
+  if (chosen == nullptr) return "";
+  if (std::optional<std::string> installed = platform::installed_codeset(chosen)) return *installed;
+  const std::string_view name(chosen);
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return "";
+  return std::string(name.substr(dot + 1, name.find('@', dot) - dot - 1));
 }
 
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-  const char* chosen = nullptr;
-  for (const char* value : {lc_all, lc_ctype, lang})
-    if (chosen == nullptr && value != nullptr && *value != '\0') chosen = value;
+  const char* chosen = chosen_locale(lc_all, lc_ctype, lang);
   if (chosen == nullptr) return true;
   std::string_view name(chosen);
   const std::size_t dot = name.find('.');

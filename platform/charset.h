@@ -12,11 +12,8 @@ namespace vantrel::platform {
 // bytes), or nothing when the host does not know the set.
 std::optional<std::array<char32_t, 128>> high_half_of(const std::string& charset);
 
-// The name of the character set of the locale the environment chooses
-// (LC_ALL, else LC_CTYPE, else LANG): the host's own name for it, or, when
-// the locale is not installed, the part of its name after the dot (a
-// terminal started under it still sends that set). Empty when none is
-// chosen.
-std::string locale_codeset(const char* lc_all, const char* lc_ctype, const char* lang);
+// The host's own name for the character set of the installed locale of that
+// name, or nothing when the host has no such locale.
+std::optional<std::string> installed_codeset(const char* locale);
 
 }  // namespace vantrel::platform

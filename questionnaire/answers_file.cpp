@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "console/letter_case.h"
 #include "console/reason_words.h"
 #include "platform/files.h"
 #include "questionnaire/dos_names.h"
@@ -29,14 +30,8 @@ bool is_allowed_answers_name(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (name.empty() || name.front() == '.') return false;
   constexpr std::string_view kScript = ".Q-A";
-  if (name.size() < kScript.size()) return true;
-  const std::string_view ending = name.substr(name.size() - kScript.size());
-  for (std::size_t i = 0; i < kScript.size(); ++i) {
-    const char c =
-        ending[i] >= 'a' && ending[i] <= 'z' ? static_cast<char>(ending[i] - 32) : ending[i];
-    if (c != kScript[i]) return true;
-  }
-  return false;
+  return name.size() < kScript.size() ||
+         !console::same_without_case(name.substr(name.size() - kScript.size()), kScript);
 }
 
 std::string record_text(std::string_view text) {

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 namespace vantrel::platform {
@@ -63,22 +62,14 @@ std::optional<std::array<char32_t, 128>> high_half_of(const std::string& charset
   return high;
 }
 
-std::string locale_codeset(const char* lc_all, const char* lc_ctype, const char* lang) {
-  const char* chosen = nullptr;
-  for (const char* value : {lc_all, lc_ctype, lang})
-    if (chosen == nullptr && value != nullptr && *value != '\0') chosen = value;
-  if (chosen == nullptr) return "";
+std::optional<std::string> installed_codeset(const char* locale) {
   // newlocale, not setlocale(LC_CTYPE, ""): the program's own locale stays
   // "C", so that no library call reads its bytes in another character set.
-  if (const locale_t locale = newlocale(LC_CTYPE_MASK, chosen, locale_t{}); locale != locale_t{}) {
-    std::string codeset = nl_langinfo_l(CODESET, locale);
-    freelocale(locale);
-    return codeset;
-  }
-  const std::string_view name(chosen);
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return "";
-  return std::string(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+  const locale_t found = newlocale(LC_CTYPE_MASK, locale, locale_t{});
+  if (found == locale_t{}) return std::nullopt;
+  std::string codeset = nl_langinfo_l(CODESET, found);
+  freelocale(found);
+  return codeset;
 }
 
 }  // namespace vantrel::platform

@@ -78,17 +78,9 @@ std::optional<std::array<char32_t, 128>> high_half_of(const std::string& charset
   return high;
 }
 
-// The host has no locales by these names: the set is the part of the name
-// after the dot, as a terminal started under it sends.
-std::string locale_codeset(const char* lc_all, const char* lc_ctype, const char* lang) {
-  const char* chosen = nullptr;
-  for (const char* value : {lc_all, lc_ctype, lang})
-    if (chosen == nullptr && value != nullptr && *value != '\0') chosen = value;
-  if (chosen == nullptr) return "";
-  const std::string_view name(chosen);
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return "";
-  return std::string(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+// The host has no locales by such names.
+std::optional<std::string> installed_codeset(const char*) {
+  return std::nullopt;
 }
 
 }  // namespace vantrel::platform

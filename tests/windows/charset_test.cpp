@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/input_charset.h"
+
 namespace vantrel::platform {
 namespace {
 
@@ -34,10 +36,10 @@ TEST(WindowsCharset, SetsOfSeveralBytesAndUnknownNames) {
 }
 
 TEST(WindowsCharset, TheLocalesSetIsThePartAfterTheDot) {
-  EXPECT_EQ(locale_codeset(nullptr, nullptr, "de_DE.ISO-8859-1"), "ISO-8859-1");
-  EXPECT_EQ(locale_codeset("", "fr_FR.ISO-8859-15@euro", nullptr), "ISO-8859-15");
-  EXPECT_EQ(locale_codeset(nullptr, nullptr, "C"), "");
-  EXPECT_EQ(locale_codeset(nullptr, nullptr, nullptr), "");
+  EXPECT_EQ(console::locale_codeset(nullptr, nullptr, "de_DE.ISO-8859-1"), "ISO-8859-1");
+  EXPECT_EQ(console::locale_codeset("", "fr_FR.ISO-8859-15@euro", nullptr), "ISO-8859-15");
+  EXPECT_EQ(console::locale_codeset(nullptr, nullptr, "C"), "");
+  EXPECT_EQ(console::locale_codeset(nullptr, nullptr, nullptr), "");
 }
 
 }  // namespace
